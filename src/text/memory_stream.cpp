@@ -28,17 +28,17 @@ bool MemoryStream::Write(std::string_view bytes)
     }
     const std::size_t end = position_ + bytes.size();
     try {
-        if (end > content_.size()) {
-            // Doubling keeps gathering a body piece by piece linear overall.
-            if (end > content_.capacity()) {
-                content_.reserve(std::min(kMaxLength, std::max(end, content_.capacity() * 2)));
-            }
-            content_.resize(end);
+        // Doubling keeps gathering a body piece by piece linear overall.
+        if (end > content_.capacity()) {
+            content_.reserve(std::min(kMaxLength, std::max(end, content_.capacity() * 2)));
         }
     } catch (const std::bad_alloc&) {
         return false;  // nothing added, position unchanged
     }
-    std::copy(bytes.begin(), bytes.end(), content_.begin() + static_cast<std::ptrdiff_t>(position_));
+    // Overwrite what lies under the position, then extend with the rest.
+    const std::size_t overwritten = std::min(bytes.size(), content_.size() - position_);
+    content_.replace(position_, overwritten, bytes.substr(0, overwritten));
+    content_.append(bytes.substr(overwritten));
     position_ = end;
     return true;
 }
