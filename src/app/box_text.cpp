@@ -1,0 +1,42 @@
+#include "app/box_text.h"
+
+#include <QByteArray>
+#include <QLineEdit>
+
+#include "json/code_page.h"
+
+namespace tamlo {
+
+namespace {
+
+constexpr int Utf8CodePage = 65001;
+constexpr int GbkCodePage = 936;
+
+}  // namespace
+
+Text QStringToGbk(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return ConvertCodePage(Text(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()))),
+                           Utf8CodePage, GbkCodePage);
+}
+
+QString GbkToQString(const Text& text)
+{
+    const Text utf8 = ConvertCodePage(text, GbkCodePage, Utf8CodePage);
+    return QString::fromUtf8(utf8.View().data(), static_cast<qsizetype>(utf8.View().size()));
+}
+
+Text GetBoxText(const QLineEdit& box)
+{
+    return QStringToGbk(box.text());
+}
+
+void SetBoxText(QLineEdit& box, const Text& text)
+{
+    box.setText(GbkToQString(text));
+    // The box shows the start of its text, as it does when the window opens.
+    box.setCursorPosition(0);
+}
+
+}  // namespace tamlo

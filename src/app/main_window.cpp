@@ -1,0 +1,217 @@
+#include "app/main_window.h"
+
+#include <climits>
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include "app/app_icon.h"
+
+namespace tamlo {
+
+namespace {
+
+enum class Kind { Label, EditBox, ReadOnlyBox, Button };
+
+struct ControlLayout {
+    const char* name;
+    Kind kind;
+    int page;  // 1 to 3
+    int left, top, width, height;
+    const char* text;
+};
+
+// Client-area coordinates, in creation order.
+constexpr ControlLayout Controls[] = {
+    {"透明标签1", Kind::Label, 1, 5, 18, 112, 24, "原网址："},
+    {"编辑框1", Kind::EditBox, 1, 5, 40, 344, 24, ""},
+    {"透明标签2", Kind::Label, 1, 5, 64, 64, 16, "短网址："},
+    {"编辑框2", Kind::ReadOnlyBox, 1, 5, 89, 344, 24, ""},
+    {"按钮1", Kind::Button, 1, 144, 120, 80, 32, "获取短网址"},
+    {"透明标签3", Kind::Label, 2, 5, 21, 72, 16, "原网址："},
+    {"编辑框3", Kind::EditBox, 2, 5, 40, 344, 24, ""},
+    {"透明标签4", Kind::Label, 2, 5, 66, 80, 16, "短网址："},
+    {"编辑框4", Kind::ReadOnlyBox, 2, 5, 88, 344, 24, ""},
+    {"按钮2", Kind::Button, 2, 144, 120, 80, 32, "获取短网址"},
+    {"透明标签5", Kind::Label, 3, 5, 23, 72, 16, "原网址："},
+    {"编辑框5", Kind::EditBox, 3, 5, 40, 344, 24, ""},
+    {"透明标签6", Kind::Label, 3, 5, 67, 72, 16, "短网址："},
+    {"编辑框6", Kind::ReadOnlyBox, 3, 5, 88, 344, 24, ""},
+    {"透明标签7", Kind::Label, 3, 4, 121, 141, 32, "网址开头必须包含\"Http\"!"},
+    {"按钮3", Kind::Button, 3, 144, 120, 80, 32, "获取短网址"},
+};
+
+constexpr const char* TabTexts[] = {"Tamlo短网址", "百度短网址", "百路短网址"};
+
+// Close to the platform's default GUI font of a Chinese desktop (9 pt, 12 px).
+QFont ControlFont()
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(12);
+    return font;
+}
+
+// The hint's own face; where it is not installed, another CJK face of the
+// same kind stands in.
+QFont HintFont()
+{
+    const QStringList families = QFontDatabase::families();
+    QString face = QString::fromUtf8("微软雅黑");
+    if (!families.contains(face) && !families.contains(QStringLiteral("Microsoft YaHei"))) {
+        face = families.contains(QStringLiteral("WenQuanYi Micro Hei")) ? QStringLiteral("WenQuanYi Micro Hei")
+                                                                        : QString();
+    }
+    QFont font = ControlFont();
+    if (!face.isEmpty()) {
+        font.setFamilies({face});
+    }
+    font.setPixelSize(12);
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+QLabel* MakeLabel(QWidget* parent, const ControlLayout& layout)
+{
+    auto* label = new QLabel(QString::fromUtf8(layout.text), parent);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setAutoFillBackground(false);  // draws only its text
+    label->setFocusPolicy(Qt::NoFocus);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLineEdit* MakeBox(QWidget* parent, bool readOnly)
+{
+    auto* box = new QLineEdit(parent);
+    // No limit of its own: Qt's default is 32767 characters.
+    box->setMaxLength(INT_MAX);
+    box->setReadOnly(readOnly);
+    box->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    box->setFrame(true);
+    // Not a tab stop: a box takes the focus by a click.
+    box->setFocusPolicy(Qt::ClickFocus);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    // No selection shows while the window is in the background either.
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, Qt::white);
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
+    box->setPalette(palette);
+    return box;
+}
+
+QPushButton* MakeButton(QWidget* parent, const ControlLayout& layout)
+{
+    auto* button = new QPushButton(QString::fromUtf8(layout.text), parent);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(std::array<ServiceRoutine, 3> routines)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowTitle(QString::fromUtf8("Tamlo短网址生成器"));
+    setWindowIcon(AppIcon());
+    setFixedSize(ClientWidth, ClientHeight);
+    setFont(ControlFont());
+
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QString::fromUtf8("选择夹1"));
+    tabs_->setGeometry(0, 0, ClientWidth, ClientHeight);
+    for (const char* text : TabTexts) {
+        auto* page = new QWidget(tabs_);
+        page->setFocusPolicy(Qt::NoFocus);
+        tabs_->addTab(page, QString::fromUtf8(text));
+    }
+    // Neither the tab control nor its tabs are tab stops.
+    tabs_->setFocusPolicy(Qt::NoFocus);
+    tabs_->tabBar()->setFocusPolicy(Qt::NoFocus);
+
+    // Created after the tab control, so they lie above it.
+    std::array<QLineEdit*, 6> boxes{};
+    std::array<QPushButton*, 3> buttons{};
+    std::size_t boxCount = 0;
+    for (const ControlLayout& layout : Controls) {
+        QWidget* control = nullptr;
+        switch (layout.kind) {
+        case Kind::Label:
+            control = MakeLabel(this, layout);
+            break;
+        case Kind::EditBox:
+        case Kind::ReadOnlyBox:
+            boxes.at(boxCount) = MakeBox(this, layout.kind == Kind::ReadOnlyBox);
+            control = boxes.at(boxCount++);
+            break;
+        case Kind::Button:
+            buttons.at(static_cast<std::size_t>(layout.page - 1)) = MakeButton(this, layout);
+            control = buttons.at(static_cast<std::size_t>(layout.page - 1));
+            break;
+        }
+        control->setObjectName(QString::fromUtf8(layout.name));
+        control->setGeometry(layout.left, layout.top, layout.width, layout.height);
+        pageControls_.at(static_cast<std::size_t>(layout.page - 1)).push_back(control);
+    }
+
+    auto* hint = findChild<QLabel*>(QString::fromUtf8("透明标签7"));
+    hint->setFont(HintFont());
+    QPalette hintPalette = hint->palette();
+    hintPalette.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    hint->setPalette(hintPalette);
+
+    for (std::size_t index = 0; index < pages_.size(); ++index) {
+        pages_.at(index) = ShortenPage{boxes.at(2 * index), boxes.at(2 * index + 1), buttons.at(index),
+                                       std::move(routines.at(index))};
+        // The page is copied into the command before it starts.
+        connect(buttons.at(index), &QPushButton::clicked, this, [this, index] { ShortenCommand(pages_.at(index)); });
+    }
+
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { ShowPageControls(index); });
+    tabs_->setCurrentIndex(0);
+    ShowPageControls(0);
+
+    // Esc closes the window whichever control has the focus.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+}
+
+void MainWindow::ShowPageControls(int index)
+{
+    // Hide first, so no focus lands on a control that is about to go.
+    for (std::size_t page = 0; page < pageControls_.size(); ++page) {
+        if (static_cast<int>(page) != index) {
+            for (QWidget* control : pageControls_.at(page)) {
+                control->hide();
+            }
+        }
+    }
+    if (index >= 0 && index < static_cast<int>(pageControls_.size())) {
+        for (QWidget* control : pageControls_.at(static_cast<std::size_t>(index))) {
+            control->show();
+        }
+    }
+}
+
+}  // namespace tamlo

@@ -1,0 +1,42 @@
+#pragma once
+
+// MainWindow: the fixed 368 x 160 client area, covered by the tab control
+// 选择夹1 with one page per service. The page controls sit on the window
+// itself, above the tab control, at their client-area positions, and are
+// shown while their page is selected.
+
+#include <array>
+
+#include <QWidget>
+
+#include "app/shorten_command.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace tamlo {
+
+inline constexpr int ClientWidth = 368;
+inline constexpr int ClientHeight = 160;
+
+class MainWindow : public QWidget {
+public:
+    // One routine per page, in page order: Tamlo, Baidu, 百路.
+    explicit MainWindow(std::array<ServiceRoutine, 3> routines);
+
+    QTabWidget& Tabs() const { return *tabs_; }
+    // page: 1 to 3.
+    const ShortenPage& Page(int page) const { return pages_.at(static_cast<std::size_t>(page - 1)); }
+
+private:
+    void ShowPageControls(int index);
+
+    QTabWidget* tabs_ = nullptr;
+    std::array<ShortenPage, 3> pages_;
+    // The controls of each page, for showing and hiding them together.
+    std::array<std::vector<QWidget*>, 3> pageControls_;
+};
+
+}  // namespace tamlo

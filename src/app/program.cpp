@@ -1,0 +1,80 @@
+#include "app/program.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "app/app_icon.h"
+#include "app/centre_on_screen.h"
+#include "app/event_pump.h"
+#include "app/main_window.h"
+#include "app/program_documents.h"
+#include "app/service_bindings.h"
+#include "app/show_message.h"
+
+namespace tamlo {
+
+namespace {
+
+// "错误" in code page 936.
+constexpr const char* FatalCaption = "\xB4\xED\xCE\xF3";
+
+void ShowFatalError(const char* message)
+{
+    if (QApplication::instance() != nullptr) {
+        ShowMessage(Text(message), 16, Text(FatalCaption));
+    } else {
+        std::fputs("tamlo_shorturl: fatal error\n", stderr);
+    }
+}
+
+// Runs where memory has run out; std::exit still runs the shutdown step.
+[[noreturn]] void OnOutOfMemory()
+{
+    std::set_new_handler(nullptr);
+    ShowFatalError(OutOfMemoryMessage);
+    std::exit(FatalExitCode);
+}
+
+int RunWindow(int argc, char** argv)
+{
+    int qtArgc = argc;  // QApplication keeps a reference to it
+    QApplication application(qtArgc, argv);
+    QApplication::setWindowIcon(AppIcon());
+
+    ProgramDocuments documents;  // the shutdown step runs when it goes
+
+    if (QGuiApplication::primaryScreen() == nullptr) {
+        ShowFatalError(WindowFailureMessage);
+        return FatalExitCode;
+    }
+    // Lives in this frame until after the loop: a command still running when
+    // the window is closed writes into a hidden window, never a deleted one.
+    MainWindow window(BindServiceRoutines(documents.BaiduReply(), documents.BailuReply()));
+    CentreOnScreen(window);
+    window.show();
+
+    QtEventPumpInstallation pump;
+    return QApplication::exec();
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv)
+{
+    std::set_new_handler(&OnOutOfMemory);
+    try {
+        return RunWindow(argc, argv);
+    } catch (const std::bad_alloc&) {
+        OnOutOfMemory();
+    } catch (...) {
+        ShowFatalError(WindowFailureMessage);
+    }
+    return FatalExitCode;
+}
+
+}  // namespace tamlo
