@@ -16,6 +16,9 @@ namespace tamlo {
 class JsonDocument {
 public:
     JsonDocument() = default;
+    // Engines come from `factory` instead of CreateScriptEngine; an empty
+    // reference from it counts as a failed creation.
+    explicit JsonDocument(ScriptEngineFactory factory);
     JsonDocument(const JsonDocument&) = delete;
     JsonDocument& operator=(const JsonDocument&) = delete;
     // Runs Destroy when the owner has not.
@@ -36,10 +39,23 @@ public:
     virtual int MemberCount(const Text& path);                         // 11
     virtual Text BuildScript(const Text& member = Text(), const Text& body = Text()) const;  // 12
 
+    // The engine the document holds (shared with copies); for inspection.
+    const ScriptEngineRef& Engine() const { return engine_; }
+
 protected:
+    // Every query: a new engine replaces the held one (kept when creation
+    // fails), then the language is chosen.
+    void PrepareEngine();
+    // The rest of a query on the prepared engine: the well-formedness gate,
+    // the script from BuildScript, and the run of procedure "a".
+    Text RunPreparedScript(const Text& member, const Text& body);
+
     // Shared with the engine of a Copy; empty when there is none.
     ScriptEngineRef engine_;
     Text jsonText_;
+
+private:
+    ScriptEngineFactory factory_;
 };
 
 }  // namespace tamlo

@@ -1,0 +1,90 @@
+#include "json/json_document.h"
+
+#include <string>
+#include <utility>
+
+#include "json/code_page.h"
+#include "json/json_wellformed.h"
+#include "text/text_operations.h"
+
+namespace tamlo {
+
+JsonDocument::JsonDocument(ScriptEngineFactory factory) : factory_(std::move(factory)) {}
+
+JsonDocument::~JsonDocument()
+{
+    engine_.reset();
+}
+
+void JsonDocument::Destroy()
+{
+    engine_.reset();
+    jsonText_ = Text();
+}
+
+std::unique_ptr<JsonDocument> JsonDocument::Copy() const
+{
+    auto copy = std::make_unique<JsonDocument>(factory_);
+    copy->engine_ = engine_;
+    copy->jsonText_ = jsonText_;
+    return copy;
+}
+
+void JsonDocument::Load(const Text& source, int fromUtf8)
+{
+    jsonText_ = fromUtf8 == 1 ? Utf8ToGbk(source) : source;
+}
+
+void JsonDocument::LoadBytes(const Bytes& data, int fromUtf8)
+{
+    Load(BytesToText(data), fromUtf8);
+}
+
+Text JsonDocument::GetJsonText() const { return jsonText_; }
+
+Text JsonDocument::LastError() const { return CallStatus(); }
+
+Text JsonDocument::GetMember(const Text& member)
+{
+    PrepareEngine();
+    return RunPreparedScript(member, Text());
+}
+
+Text JsonDocument::BuildScript(const Text& member, const Text& body) const
+{
+    std::string script = "function a(){var j=";
+    script += jsonText_.Str();
+    if (body.IsEmpty()) {
+        script += ";return j.";
+        script += member.Str();
+        script += ";}";
+    } else {
+        script += ";";
+        script += body.Str();
+        script += "}";
+    }
+    return Text(std::move(script));
+}
+
+void JsonDocument::PrepareEngine()
+{
+    ScriptEngineRef created = factory_ ? factory_() : CreateScriptEngine();
+    if (created) {
+        engine_ = std::move(created);  // releases the previous engine
+    }
+    EngineSetLanguage(engine_, Text("JavaScript"));
+}
+
+Text JsonDocument::RunPreparedScript(const Text& member, const Text& body)
+{
+    // The JSON text is pasted unquoted into the script: only a well-formed
+    // one may reach the engine.
+    if (!IsWellFormedJson(jsonText_)) {
+        SetCallStatus(Text(kStatusException));
+        return Text();
+    }
+    EngineAddCode(engine_, BuildScript(member, body));
+    return EngineRun(engine_, Text("a"));
+}
+
+}  // namespace tamlo
