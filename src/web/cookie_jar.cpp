@@ -1,0 +1,206 @@
+#include "web/cookie_jar.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <mutex>
+
+namespace tamlo::http {
+
+namespace {
+
+bool HasControlByte(std::string_view text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
+}
+
+std::string_view Trim(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const auto last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+std::string Lower(std::string_view text)
+{
+    std::string result(text);
+    for (char& c : result) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return result;
+}
+
+bool IsIpAddress(std::string_view host)
+{
+    if (host.find(':') != std::string_view::npos || host.starts_with('[')) {
+        return true;
+    }
+    return !host.empty() && std::all_of(host.begin(), host.end(), [](char c) {
+        return (c >= '0' && c <= '9') || c == '.';
+    });
+}
+
+bool EndsWith(std::string_view text, std::string_view tail)
+{
+    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+// Applies a domain attribute; false when it names another site.
+bool ApplyDomain(std::string_view host, std::string_view attribute, Cookie& cookie)
+{
+    std::string domain = Lower(Trim(attribute));
+    domain.erase(0, domain.find_first_not_of('.'));
+    if (domain.empty()) {
+        return true;  // no usable domain: the cookie stays with its host
+    }
+    if (domain == host) {
+        cookie.includeSubdomains = !IsIpAddress(host);
+        return true;
+    }
+    const bool parentDomain = !IsIpAddress(host) && domain.find('.') != std::string::npos &&
+                              EndsWith(host, "." + domain);
+    if (!parentDomain) {
+        return false;
+    }
+    cookie.domain = domain;
+    cookie.includeSubdomains = true;
+    return true;
+}
+
+long long ExpiryFromMaxAge(std::string_view text, std::time_t now, bool& valid)
+{
+    long long seconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    valid = error == std::errc() && end == text.data() + text.size();
+    if (!valid || seconds <= 0) {
+        return 1;  // already over
+    }
+    const long long limit = std::numeric_limits<long long>::max() / 2;
+    return std::min(seconds, limit) + static_cast<long long>(now);
+}
+
+struct Store {
+    std::mutex mutex;
+    std::vector<Cookie> cookies;
+};
+
+Store& TheStore()
+{
+    static Store store;
+    return store;
+}
+
+}  // namespace
+
+std::string Cookie::CookieFileLine() const
+{
+    return (includeSubdomains ? "." : "") + domain + '\t' + (includeSubdomains ? "TRUE" : "FALSE") +
+           '\t' + path + '\t' + (secure ? "TRUE" : "FALSE") + '\t' + std::to_string(expires) + '\t' +
+           name + '\t' + value;
+}
+
+std::optional<Cookie> ReadCookie(std::string_view host, std::string_view name,
+                                 std::string_view data, std::time_t now)
+{
+    Cookie cookie;
+    cookie.domain = Lower(host);
+    cookie.name = std::string(Trim(name));
+    if (cookie.domain.empty() || HasControlByte(cookie.domain) ||
+        cookie.domain.find(' ') != std::string::npos || cookie.name.empty() ||
+        HasControlByte(cookie.name) || cookie.name.find(';') != std::string::npos) {
+        return std::nullopt;
+    }
+    cookie.path = "/";
+
+    bool haveMaxAge = false;
+    std::size_t start = 0;
+    for (bool first = true; start <= data.size(); first = false) {
+        const std::size_t end = std::min(data.find(';', start), data.size());
+        const std::string_view field = Trim(data.substr(start, end - start));
+        start = end + 1;
+        if (HasControlByte(field)) {
+            return std::nullopt;
+        }
+        if (first) {
+            cookie.value = std::string(field);
+            continue;
+        }
+        const std::size_t equals = field.find('=');
+        const std::string attribute = Lower(Trim(field.substr(0, equals)));
+        const std::string_view argument =
+            equals == std::string_view::npos ? std::string_view() : Trim(field.substr(equals + 1));
+        if (attribute == "domain") {
+            if (!ApplyDomain(cookie.domain, argument, cookie)) {
+                return std::nullopt;
+            }
+        } else if (attribute == "path") {
+            cookie.path = argument.starts_with('/') ? std::string(argument) : "/";
+        } else if (attribute == "max-age") {
+            bool valid = false;
+            const long long expires = ExpiryFromMaxAge(argument, now, valid);
+            if (valid) {
+                cookie.expires = expires;
+                haveMaxAge = true;
+            }
+        } else if (attribute == "expires" && !haveMaxAge) {
+            const std::string date(argument);
+            const std::time_t when = curl_getdate(date.c_str(), nullptr);
+            if (when != -1) {
+                cookie.expires = when <= 0 ? 1 : static_cast<long long>(when);
+            }
+        } else if (attribute == "secure") {
+            cookie.secure = true;
+        }
+    }
+    return cookie;
+}
+
+bool StoreCookie(std::string_view host, std::string_view name, std::string_view data)
+{
+    const std::time_t now = std::time(nullptr);
+    std::optional<Cookie> cookie = ReadCookie(host, name, data, now);
+    if (!cookie) {
+        return false;
+    }
+    Store& store = TheStore();
+    const std::lock_guard lock(store.mutex);
+    std::erase_if(store.cookies, [now](const Cookie& stored) { return stored.IsExpiredAt(now); });
+    const auto same = std::find_if(store.cookies.begin(), store.cookies.end(), [&](const Cookie& stored) {
+        return stored.name == cookie->name && stored.domain == cookie->domain &&
+               stored.includeSubdomains == cookie->includeSubdomains && stored.path == cookie->path;
+    });
+    if (cookie->IsExpiredAt(now)) {
+        if (same != store.cookies.end()) {
+            store.cookies.erase(same);
+        }
+    } else if (same != store.cookies.end()) {
+        *same = std::move(*cookie);  // keeps its place: first set, first sent
+    } else {
+        store.cookies.push_back(std::move(*cookie));
+    }
+    return true;
+}
+
+std::vector<std::string> StoredCookieLines()
+{
+    Store& store = TheStore();
+    const std::lock_guard lock(store.mutex);
+    std::vector<std::string> lines;
+    lines.reserve(store.cookies.size());
+    for (const Cookie& cookie : store.cookies) {
+        lines.push_back(cookie.CookieFileLine());
+    }
+    return lines;
+}
+
+}  // namespace tamlo::http

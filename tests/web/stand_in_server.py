@@ -1,0 +1,163 @@
+#!/usr/bin/env python3
+"""Stand-in web server (and HTTP proxy) for the exchange tests.
+
+Listens on 127.0.0.1 on a free port and prints that port on its first line.
+Each connection is answered by the behaviour its request path names (the
+path of an absolute-form proxy request counts the same way):
+
+  /echo...          200, the body is the raw request as received (head+body)
+  /status404        404 with a short body
+  /zero             a body holding a zero byte
+  /big?n=N          N bytes of a fixed pattern; after the first 64 KiB the
+                    rest waits until /release has been asked for
+  /release          wakes /big
+  /headers?n=N      a raw header block of exactly N bytes with a cookie
+  /sub1a            a cookie, a line holding 0x1A, then another cookie
+  /cookies2         two Set-Cookie lines
+  /cookie-noeq      a Set-Cookie line without "=", then a normal one
+  /cookie-foreign   a cookie for another site's domain, then a normal one
+  /cookie-path      cookies limited by path and one already expired
+  /cookie-delete    the cookie "gone" expired, to delete it
+  /redirect         302 to /echo/after-redirect
+  /stall            reads the request and never answers
+  /endless          sends body bytes until the client goes away
+
+Runs until its standard input closes, so it never outlives the test.
+"""
+
+import socket
+import socketserver
+import sys
+import threading
+import time
+
+released = threading.Event()
+PATTERN = bytes(range(256))
+
+
+def read_request(conn):
+    """Reads the head and, by its first Content-Length, the body."""
+    data = b""
+    while b"\r\n\r\n" not in data:
+        chunk = conn.recv(65536)
+        if not chunk:
+            return data
+        data += chunk
+    head, _, rest = data.partition(b"\r\n\r\n")
+    length = 0
+    for line in head.split(b"\r\n")[1:]:
+        name, _, value = line.partition(b":")
+        if name.strip().lower() == b"content-length":
+            length = int(value.strip() or b"0")
+            break
+    while len(rest) < length:
+        chunk = conn.recv(65536)
+        if not chunk:
+            break
+        rest += chunk
+    return head + b"\r\n\r\n" + rest
+
+
+def target_path(request):
+    line = request.split(b"\r\n", 1)[0]
+    parts = line.split(b" ")
+    target = parts[1] if len(parts) > 1 else b"/"
+    if target.lower().startswith(b"http://"):
+        slash = target.find(b"/", 7)
+        target = target[slash:] if slash >= 0 else b"/"
+    return target
+
+
+def reply(conn, status, headers, body):
+    head = "HTTP/1.1 %s\r\n" % status
+    for header in headers:
+        head += header + "\r\n"
+    head += "Content-Length: %d\r\nConnection: close\r\n\r\n" % len(body)
+    conn.sendall(head.encode("latin-1") + body)
+
+
+def block_of_size(size):
+    """A complete header block (status line to the closing empty line) of
+    exactly `size` bytes, holding the cookie sized=1."""
+    fixed = (b"HTTP/1.1 200 OK\r\nSet-Cookie: sized=1\r\n"
+             b"Content-Length: 2\r\nConnection: close\r\nX-Pad: \r\n\r\n")
+    return fixed.replace(b"X-Pad: ", b"X-Pad: " + b"p" * (size - len(fixed)))
+
+
+class Handler(socketserver.BaseRequestHandler):
+    def handle(self):
+        conn = self.request
+        request = read_request(conn)
+        if not request:
+            return
+        path = target_path(request)
+        if path.startswith(b"/echo"):
+            reply(conn, "200 OK", [], request)
+        elif path == b"/status404":
+            reply(conn, "404 Not Found", [], b"no such page")
+        elif path == b"/zero":
+            reply(conn, "200 OK", [], b"ab\x00cd")
+        elif path.startswith(b"/big"):
+            size = int(path.split(b"n=")[1])
+            body = (PATTERN * (size // 256 + 1))[:size]
+            conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\n\r\n" % size)
+            conn.sendall(body[:65536])
+            released.wait(20)
+            conn.sendall(body[65536:])
+        elif path == b"/release":
+            released.set()
+            reply(conn, "200 OK", [], b"released")
+        elif path.startswith(b"/headers"):
+            conn.sendall(block_of_size(int(path.split(b"n=")[1])) + b"ok")
+        elif path == b"/sub1a":
+            conn.sendall(b"HTTP/1.1 200 OK\r\nSet-Cookie: before=1\r\n"
+                         b"X-Odd: a\x1ab\r\nSet-Cookie: after=1\r\n"
+                         b"Content-Length: 2\r\nConnection: close\r\n\r\nok")
+        elif path == b"/cookies2":
+            reply(conn, "200 OK", ["Set-Cookie: c1=one", "Set-Cookie: c2=two; path=/"], b"ok")
+        elif path == b"/cookie-noeq":
+            reply(conn, "200 OK", ["Set-Cookie: justtext", "Set-Cookie: after=2"], b"ok")
+        elif path == b"/cookie-foreign":
+            reply(conn, "200 OK", ["Set-Cookie: foreign=1; domain=example.com",
+                                   "Set-Cookie: own=1"], b"ok")
+        elif path == b"/cookie-path":
+            reply(conn, "200 OK", ["Set-Cookie: deep=1; path=/echo/deep",
+                                   "Set-Cookie: old=1; expires=Thu, 01 Jan 1998 00:00:00 GMT",
+                                   "Set-Cookie: gone=1"], b"ok")
+        elif path == b"/cookie-delete":
+            reply(conn, "200 OK", ["Set-Cookie: gone=; max-age=0"], b"ok")
+        elif path == b"/redirect":
+            reply(conn, "302 Found", ["Location: /echo/after-redirect"], b"moved")
+        elif path == b"/stall":
+            conn.settimeout(30)
+            try:
+                conn.recv(1)
+            except OSError:
+                pass
+        elif path == b"/endless":
+            conn.sendall(b"HTTP/1.1 200 OK\r\n\r\n")
+            deadline = time.monotonic() + 30
+            try:
+                while time.monotonic() < deadline:
+                    conn.sendall(PATTERN * 64)
+            except OSError:
+                pass
+        else:
+            reply(conn, "200 OK", [], b"plain")
+
+
+class Server(socketserver.ThreadingTCPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+def main():
+    server = Server(("127.0.0.1", 0), Handler)
+    print(server.server_address[1], flush=True)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    sys.stdin.read()
+    server.shutdown()
+
+
+if __name__ == "__main__":
+    main()
