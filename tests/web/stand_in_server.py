@@ -9,8 +9,10 @@ path of an absolute-form proxy request counts the same way):
   /status404        404 with a short body
   /zero             a body holding a zero byte
   /big?n=N          N bytes of a fixed pattern; after the first 64 KiB the
-                    rest waits until /release has been asked for
+                    rest waits until /release has been asked for (and is
+                    never sent when that takes more than 5 seconds)
   /release          wakes /big
+  /count            how many requests came before this one
   /headers?n=N      a raw header block of exactly N bytes with a cookie
   /sub1a            a cookie, a line holding 0x1A, then another cookie
   /cookies2         two Set-Cookie lines
@@ -25,13 +27,14 @@ path of an absolute-form proxy request counts the same way):
 Runs until its standard input closes, so it never outlives the test.
 """
 
-import socket
+import os
 import socketserver
 import sys
 import threading
 import time
 
 released = threading.Event()
+requests_seen = []
 PATTERN = bytes(range(256))
 
 
@@ -91,6 +94,10 @@ class Handler(socketserver.BaseRequestHandler):
         if not request:
             return
         path = target_path(request)
+        if path == b"/count":
+            reply(conn, "200 OK", [], b"%d" % len(requests_seen))
+            return
+        requests_seen.append(path)
         if path.startswith(b"/echo"):
             reply(conn, "200 OK", [], request)
         elif path == b"/status404":
@@ -102,8 +109,8 @@ class Handler(socketserver.BaseRequestHandler):
             body = (PATTERN * (size // 256 + 1))[:size]
             conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\n\r\n" % size)
             conn.sendall(body[:65536])
-            released.wait(20)
-            conn.sendall(body[65536:])
+            if released.wait(5):
+                conn.sendall(body[65536:])
         elif path == b"/release":
             released.set()
             reply(conn, "200 OK", [], b"released")
@@ -156,7 +163,7 @@ def main():
     print(server.server_address[1], flush=True)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     sys.stdin.read()
-    server.shutdown()
+    os._exit(0)  # handlers still waiting (/stall, /big) end with the process
 
 
 if __name__ == "__main__":
