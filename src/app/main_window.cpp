@@ -148,6 +148,12 @@ MainWindow::MainWindow(std::array<ServiceRoutine, 3> routines)
     // Neither the tab control nor its tabs are tab stops.
     tabs_->setFocusPolicy(Qt::NoFocus);
     tabs_->tabBar()->setFocusPolicy(Qt::NoFocus);
+    // Nor are the scroll arrows the tab bar keeps for tabs that do not fit.
+    for (QWidget* part : tabs_->findChildren<QWidget*>()) {
+        if (part->parentWidget() == tabs_->tabBar()) {
+            part->setFocusPolicy(Qt::NoFocus);
+        }
+    }
 
     // Created after the tab control, so they lie above it.
     std::array<QLineEdit*, 6> boxes{};

@@ -1,0 +1,35 @@
+#pragma once
+
+// Observes the next modal message box, notes what it showed and closes it
+// with one of its buttons, so a test can run code that waits for the user.
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+namespace tamlo::testing {
+
+struct ObservedMessage {
+    bool seen = false;
+    bool applicationModal = false;
+    bool hasOwner = false;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;  // the standard buttons' names, in the box's order
+};
+
+class MessageBoxWatcher {
+public:
+    // Closes the box with `answer` once it is up.
+    explicit MessageBoxWatcher(QMessageBox::StandardButton answer = QMessageBox::Ok);
+    const ObservedMessage& Observed() const { return observed_; }
+
+private:
+    void Poll();
+
+    QMessageBox::StandardButton answer_;
+    ObservedMessage observed_;
+};
+
+}  // namespace tamlo::testing

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Runs a test program inside a private network namespace in which the three
+# service host names resolve to 127.0.0.1, where the local stand-in listens
+# on port 80. Needs root (unshare, mount); otherwise reports the test skipped
+# with exit code 77.
+#
+# Usage: run_in_private_network.sh [--no-stand-in] STAND_IN_SCRIPT TEST_PROGRAM [ARGS...]
+set -euo pipefail
+
+start_stand_in=1
+if [ "${1:-}" = "--no-stand-in" ]; then
+  start_stand_in=0
+  shift
+fi
+stand_in=$1
+shift
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "SKIPPED: a private network namespace needs root"
+  exit 77
+fi
+for tool in unshare ip mount python3; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIPPED: $tool is missing"
+    exit 77
+  fi
+done
+
+state=$(mktemp -d)
+trap 'rm -rf "$state"' EXIT
+printf '127.0.0.1\tlocalhost tamlo.cn dwz.cn bailu.cn\n::1\tlocalhost\n' > "$state/hosts"
+export STAND_IN_DIR=$state
+
+# Inside: loopback up, our hosts file over /etc/hosts (private mount
+# namespace), the stand-in on port 80, then the test program.
+unshare --net --mount -- bash -c '
+  set -e
+  state=$1 stand_in=$2 start_stand_in=$3
+  shift 3
+  ip link set lo up
+  mount --bind "$state/hosts" /etc/hosts
+  if [ "$start_stand_in" = 1 ]; then
+    python3 "$stand_in" --port 80 --dir "$state" &
+    stand_in_pid=$!
+    for _ in $(seq 1 100); do
+      [ -e "$state/ready" ] && break
+      sleep 0.05
+    done
+    [ -e "$state/ready" ] || { echo "stand-in did not start"; exit 1; }
+  fi
+  status=0
+  "$@" || status=$?
+  if [ "$start_stand_in" = 1 ]; then
+    kill "$stand_in_pid" 2>/dev/null || true
+    wait "$stand_in_pid" 2>/dev/null || true
+  fi
+  exit $status
+' private-network "$state" "$stand_in" "$start_stand_in" "$@"

@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""Local stand-in for the three shortening services, for end-to-end tests.
+
+Listens on 127.0.0.1 (port 80 inside the test's private network namespace)
+and answers by the Host header: tamlo.cn with an HTML page, dwz.cn and
+bailu.cn with JSON. Every request is recorded raw in DIR/request-NNNN.txt:
+the request line exactly as received, the headers, an empty line, the body.
+The reply is chosen by the words in DIR/mode, read before each request:
+
+  slow        send the body in small pieces with pauses, so the client
+              handles window events between its reads
+  echo        the short address ends in the last path segment of the long one
+  no-marker   tamlo.cn answers with a page without the link markers
+  no-member   dwz.cn and bailu.cn answer JSON without the expected member
+  not-json    dwz.cn and bailu.cn answer with an HTML error page
+  refuse      close the connection without any reply
+
+Standard library only. Ends on SIGTERM.
+"""
+
+import argparse
+import http.server
+import os
+import re
+import signal
+import socketserver
+import sys
+import threading
+import time
+import urllib.parse
+
+STATE_DIR = "."
+COUNTER = 0
+COUNTER_LOCK = threading.Lock()
+
+
+def read_mode():
+    try:
+        with open(os.path.join(STATE_DIR, "mode"), encoding="ascii") as handle:
+            return set(handle.read().split())
+    except FileNotFoundError:
+        return set()
+
+
+def long_url_of(target, body):
+    """The raw long address: everything after the first 'url='."""
+    source = body if body else target
+    position = source.find(b"url=")
+    return source[position + 4:] if position >= 0 else b""
+
+
+def short_address(host, long_url, mode):
+    tag = {"tamlo.cn": b"abc", "dwz.cn": b"abc", "bailu.cn": b"xyz"}.get(host, b"abc")
+    if "echo" in mode:
+        segments = [s for s in re.split(rb"[/?=&]", long_url) if s]
+        tag = segments[-1] if segments else b"none"
+    return b"http://" + host.encode("ascii") + b"/" + tag
+
+
+def reply_for(host, long_url, mode):
+    short = short_address(host, long_url, mode)
+    if host == "tamlo.cn":
+        if "no-marker" in mode:
+            return b"text/html", b"<html><body><p>error</p></body></html>"
+        return b"text/html", (b'<html><body><p>OK</p><strong><a href="' + short + b'" target="_blank">' + short
+                              + b"</a></strong><p>again <a href=\"/x\" target=\"_blank\">second</a></strong></p>"
+                              + b"</body></html>")
+    if "not-json" in mode:
+        return b"text/html", b"<html><body>502 Bad Gateway</body></html>"
+    if host == "dwz.cn":
+        if "no-member" in mode:
+            return b"application/json", b'{"status":-1,"err_msg":"bad url"}'
+        return b"application/json", b'{"status":0,"tinyurl":"' + short.replace(b"/", b"\\/") + b'"}'
+    if host == "bailu.cn":
+        if "no-member" in mode:
+            return b"application/json", b'{"code":1,"msg":"bad url"}'
+        return b"application/json", b'{"code":0,"url":"' + short + b'"}'
+    return b"text/plain", b"unknown host"
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, format, *args):  # quiet: the test reads the records
+        pass
+
+    def handle_request(self):
+        global COUNTER
+        length = int(self.headers.get("Content-Length") or 0)
+        body = self.rfile.read(length) if length > 0 else b""
+        with COUNTER_LOCK:
+            COUNTER += 1
+            number = COUNTER
+        record = self.raw_requestline + str(self.headers).replace("\n", "\r\n").encode("latin-1") + body
+        with open(os.path.join(STATE_DIR, "request-%04d.txt" % number), "wb") as handle:
+            handle.write(record)
+
+        mode = read_mode()
+        if "refuse" in mode:
+            self.close_connection = True
+            return
+        host = (self.headers.get("Host") or "").split(":")[0].lower()
+        target = self.path.encode("latin-1")
+        content_type, payload = reply_for(host, long_url_of(target, body), mode)
+        self.send_response(200)
+        self.send_header("Content-Type", content_type.decode("ascii"))
+        self.send_header("Content-Length", str(len(payload)))
+        self.send_header("Set-Cookie", "visit=%d; Path=/" % number)
+        self.end_headers()
+        if "slow" in mode:
+            for start in range(0, len(payload), 16):
+                self.wfile.write(payload[start:start + 16])
+                self.wfile.flush()
+                time.sleep(0.05)
+        else:
+            self.wfile.write(payload)
+
+    do_GET = handle_request
+    do_POST = handle_request
+
+
+class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+def main():
+    global STATE_DIR
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--port", type=int, default=80)
+    parser.add_argument("--dir", required=True)
+    arguments = parser.parse_args()
+    STATE_DIR = arguments.dir
+    server = Server(("127.0.0.1", arguments.port), Handler)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
+    with open(os.path.join(STATE_DIR, "ready"), "w", encoding="ascii") as handle:
+        handle.write(str(os.getpid()))
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()
