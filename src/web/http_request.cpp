@@ -79,6 +79,7 @@ struct Request::Transfer {
     std::string rawHeaders;
     bool headersComplete = false;
     int redirects = 0;
+    std::string location;
     bool following = false;
     long followCode = 0;
     std::string followUrl;
@@ -160,7 +161,12 @@ struct Request::Transfer {
     // connection cache).
     void OnTransferDone(CURLcode code)
     {
-        if (!following || code != CURLE_OK) {
+        char* resolved = nullptr;
+        if (following && code == CURLE_OK &&
+            curl_easy_getinfo(easy.get(), CURLINFO_REDIRECT_URL, &resolved) == CURLE_OK && resolved != nullptr) {
+            followUrl = resolved;
+        }
+        if (!following || code != CURLE_OK || !StartsWithNoCase(followUrl, "http://")) {
             Finish(code);
             return;
         }
@@ -218,32 +224,38 @@ struct Request::Transfer {
             line.remove_suffix(1);
         }
         if (line.starts_with("HTTP/")) {
+            location.clear();
             rawHeaders.clear();
             headersComplete = false;
         } else if (headersComplete) {
             return;  // trailers after a chunked body are not part of the block
         }
         rawHeaders.append(line).append("\r\n");
+        if (StartsWithNoCase(line, "location:")) {
+            location = std::string(line.substr(9));
+            location.erase(0, location.find_first_not_of(" \t"));
+        }
         if (line.empty()) {
             headersComplete = true;
             DecideOnRedirect();
         }
     }
 
+    // At the end of a reply's head: is it a redirect this layer follows?
+    // (libcurl resolves the target URL only once the transfer is done.)
     void DecideOnRedirect()
     {
         long code = 0;
-        char* location = nullptr;
-        if (curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &code) != CURLE_OK ||
-            curl_easy_getinfo(easy.get(), CURLINFO_REDIRECT_URL, &location) != CURLE_OK) {
+        if (curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &code) != CURLE_OK) {
             return;
         }
         const bool redirect = code == 301 || code == 302 || code == 303 || code == 307 || code == 308;
-        if (redirect && location != nullptr && redirects < kMaxRedirects &&
-            StartsWithNoCase(location, "http://")) {
+        const std::string_view locationText = location;
+        const bool plainHttp = StartsWithNoCase(locationText, "http://") || locationText.starts_with('/') ||
+                               locationText.find(':') == std::string_view::npos;
+        if (redirect && !locationText.empty() && plainHttp && redirects < kMaxRedirects) {
             following = true;
             followCode = code;
-            followUrl = location;
         }
     }
 

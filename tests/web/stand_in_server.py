@@ -81,8 +81,8 @@ def reply(conn, status, headers, body):
 
 def block_of_size(size):
     """A complete header block (status line to the closing empty line) of
-    exactly `size` bytes, holding the cookie sized=1."""
-    fixed = (b"HTTP/1.1 200 OK\r\nSet-Cookie: sized=1\r\n"
+    exactly `size` bytes, holding the cookie sizedN=1 (N for size)."""
+    fixed = (b"HTTP/1.1 200 OK\r\nSet-Cookie: sized%d=1\r\n" % size +
              b"Content-Length: 2\r\nConnection: close\r\nX-Pad: \r\n\r\n")
     return fixed.replace(b"X-Pad: ", b"X-Pad: " + b"p" * (size - len(fixed)))
 
@@ -147,6 +147,7 @@ class Handler(socketserver.BaseRequestHandler):
             try:
                 while time.monotonic() < deadline:
                     conn.sendall(PATTERN * 64)
+                    time.sleep(0.01)
             except OSError:
                 pass
         else:
