@@ -11,7 +11,11 @@ The reply is chosen by the words in DIR/mode, read before each request:
               handles window events between its reads
   echo        the short address ends in the last path segment of the long one
   no-marker   tamlo.cn answers with a page without the link markers
+  empty-link  tamlo.cn's link text is empty: the end marker follows at once
+  upper-case  tamlo.cn writes TARGET="_blank" in capitals
   no-member   dwz.cn and bailu.cn answer JSON without the expected member
+  null-member / empty-member   ... with the member null / the empty string
+  empty-body  every service answers 200 with an empty body
   not-json    dwz.cn and bailu.cn answer with an HTML error page
   refuse      close the connection without any reply
 
@@ -59,14 +63,25 @@ def short_address(host, long_url, mode):
 
 def reply_for(host, long_url, mode):
     short = short_address(host, long_url, mode)
+    if "empty-body" in mode:
+        return b"text/plain", b""
     if host == "tamlo.cn":
         if "no-marker" in mode:
             return b"text/html", b"<html><body><p>error</p></body></html>"
+        if "empty-link" in mode:
+            return b"text/html", b'<strong><a href="x" target="_blank"></a></strong>'
+        if "upper-case" in mode:
+            return b"text/html", b'<strong><a href="x" TARGET="_blank">' + short + b"</a></strong>"
         return b"text/html", (b'<html><body><p>OK</p><strong><a href="' + short + b'" target="_blank">' + short
                               + b"</a></strong><p>again <a href=\"/x\" target=\"_blank\">second</a></strong></p>"
                               + b"</body></html>")
     if "not-json" in mode:
         return b"text/html", b"<html><body>502 Bad Gateway</body></html>"
+    member = b"tinyurl" if host == "dwz.cn" else b"url"
+    if "null-member" in mode:
+        return b"application/json", b'{"status":0,"' + member + b'":null}'
+    if "empty-member" in mode:
+        return b"application/json", b'{"status":0,"' + member + b'":""}'
     if host == "dwz.cn":
         if "no-member" in mode:
             return b"application/json", b'{"status":-1,"err_msg":"bad url"}'

@@ -1,0 +1,70 @@
+// The three routines against the local stand-in of their services (see
+// tests/app/stand_in_services.py), reached through the built-in host names
+// inside a private network namespace; elsewhere the tests are skipped.
+#include "services/service_routines.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "json/json_document.h"
+
+namespace tamlo {
+namespace {
+
+enum class Service { Tamlo, Baidu, Bailu };
+
+struct RoutineCase {
+    const char* name;
+    Service service;
+    const char* mode;  // what the stand-in answers
+    const char* expected;
+};
+
+const RoutineCase Cases[] = {
+    {"Tamlo: the first of two links", Service::Tamlo, "", "http://tamlo.cn/abc"},
+    {"Tamlo: no markers", Service::Tamlo, "no-marker", ServiceFallbackText},
+    {"Tamlo: end marker right after the start", Service::Tamlo, "empty-link", ServiceFallbackText},
+    {"Tamlo: TARGET in capitals", Service::Tamlo, "upper-case", ServiceFallbackText},
+    {"Tamlo: empty reply", Service::Tamlo, "empty-body", ServiceFallbackText},
+    {"Tamlo: connection closed", Service::Tamlo, "refuse", ServiceFallbackText},
+    {"Baidu: escaped slashes resolved", Service::Baidu, "", "http://dwz.cn/abc"},
+    {"Baidu: no tinyurl", Service::Baidu, "no-member", ServiceFallbackText},
+    {"Baidu: tinyurl null", Service::Baidu, "null-member", ServiceFallbackText},
+    {"Baidu: tinyurl empty", Service::Baidu, "empty-member", ServiceFallbackText},
+    {"Baidu: not JSON", Service::Baidu, "not-json", ServiceFallbackText},
+    {"Baidu: empty reply", Service::Baidu, "empty-body", ServiceFallbackText},
+    {"百路: url", Service::Bailu, "", "http://bailu.cn/xyz"},
+    {"百路: no url", Service::Bailu, "no-member", ServiceFallbackText},
+    {"百路: url null", Service::Bailu, "null-member", ServiceFallbackText},
+    {"百路: not JSON", Service::Bailu, "not-json", ServiceFallbackText},
+    {"百路: connection closed", Service::Bailu, "refuse", ServiceFallbackText},
+};
+
+TEST(ServiceRoutinesTest, ShortAddressOrFallbackText)
+{
+    const char* dir = std::getenv("STAND_IN_DIR");
+    if (dir == nullptr) {
+        GTEST_SKIP() << "needs the private network namespace of run_in_private_network.sh";
+    }
+    JsonDocument baiduReply;
+    JsonDocument bailuReply;
+    const Text longUrl("http://example.com/page");
+    for (const RoutineCase& testCase : Cases) {
+        SCOPED_TRACE(testCase.name);
+        std::ofstream(std::filesystem::path(dir) / "mode") << testCase.mode << "\n";
+        Text result;
+        switch (testCase.service) {
+        case Service::Tamlo: result = ShortenViaTamlo(longUrl); break;
+        case Service::Baidu: result = ShortenViaBaidu(baiduReply, longUrl); break;
+        case Service::Bailu: result = ShortenViaBailu(bailuReply, longUrl); break;
+        }
+        EXPECT_EQ(result, Text(testCase.expected));
+    }
+}
+
+}  // namespace
+}  // namespace tamlo
