@@ -47,6 +47,23 @@ bool IsBodyHeader(std::string_view line)
     return StartsWithNoCase(line, "content-length:") || StartsWithNoCase(line, "content-type:");
 }
 
+// origin + the path part of target (URL-encoded where needed); the root
+// URL when that path is no valid one.
+UrlHandle UrlForCookies(const std::string& origin, std::string_view target)
+{
+    const std::string root = origin + "/";
+    UrlHandle url(curl_url());
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, root.c_str(), 0) != CURLUE_OK) {
+        return nullptr;
+    }
+    const std::string path(target.substr(0, target.find_first_of("?#")));
+    if (curl_url_set(url.get(), CURLUPART_PATH, path.c_str(), CURLU_URLENCODE) != CURLUE_OK &&
+        curl_url_set(url.get(), CURLUPART_PATH, "/", 0) != CURLUE_OK) {
+        return nullptr;
+    }
+    return url;
+}
+
 }  // namespace
 
 struct Request::Transfer {
@@ -62,6 +79,7 @@ struct Request::Transfer {
     OwnedSocket handover;
     curl_socket_t handedOver = CURL_SOCKET_BAD;
 
+    UrlHandle url;
     MultiHandle multi;
     EasyHandle easy;
     HeaderList headerList;
@@ -97,6 +115,7 @@ struct Request::Transfer {
         }
         easy.reset();
         multi.reset();
+        url.reset();
         headerList.reset();
         handover.Reset();
     }
@@ -179,6 +198,7 @@ struct Request::Transfer {
         // 307 and 308 repeat the request; the others continue with a GET.
         const bool keepBody = followCode == 307 || followCode == 308;
         if (!SetMethod(keepBody) || !SetHeaderList(keepBody) || !SetRemainingTime() ||
+            curl_easy_setopt(easy.get(), CURLOPT_CURLU, nullptr) != CURLE_OK ||
             curl_easy_setopt(easy.get(), CURLOPT_URL, followUrl.c_str()) != CURLE_OK ||
             curl_easy_setopt(easy.get(), CURLOPT_REQUEST_TARGET, nullptr) != CURLE_OK ||
             curl_multi_add_handle(multi.get(), easy.get()) != CURLM_OK) {
@@ -328,11 +348,12 @@ std::optional<Request> Request::Open(Connection& connection, std::string_view me
     transfer->multi.reset(curl_multi_init());
     transfer->easy.reset(curl_easy_init());
     CURL* easy = transfer->easy.get();
-    const std::string rootUrl = state.origin + "/";
-    // The target goes in as is: libcurl would re-encode bytes of 0x80 and
-    // above if it took the path from the URL.
-    if (!transfer->multi || !easy || !SetSessionOptions(easy, state.settings) ||
-        curl_easy_setopt(easy, CURLOPT_URL, rootUrl.c_str()) != CURLE_OK ||
+    // The target goes on the wire as is (libcurl would re-encode bytes of
+    // 0x80 and above if it took it from the URL); the URL still names the
+    // path, since stored cookies are matched against it.
+    transfer->url = UrlForCookies(state.origin, safePath);
+    if (!transfer->multi || !easy || !transfer->url || !SetSessionOptions(easy, state.settings) ||
+        curl_easy_setopt(easy, CURLOPT_CURLU, transfer->url.get()) != CURLE_OK ||
         curl_easy_setopt(easy, CURLOPT_REQUEST_TARGET, transfer->target.c_str()) != CURLE_OK ||
         curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)) != CURLE_OK ||
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L) != CURLE_OK ||
@@ -370,8 +391,11 @@ bool Request::Send(std::string_view headerBlock, std::string_view body)
         transfer.Finish(CURLE_FAILED_INIT);
         return false;
     }
-    for (const std::string& line : StoredCookieLines()) {
-        if (curl_easy_setopt(easy, CURLOPT_COOKIELIST, line.c_str()) != CURLE_OK) {
+    // Fed newest first: among cookies of equal path length libcurl sends the
+    // one it learnt last first, and the store's order is the one to keep.
+    const std::vector<std::string> cookieLines = StoredCookieLines();
+    for (auto line = cookieLines.rbegin(); line != cookieLines.rend(); ++line) {
+        if (curl_easy_setopt(easy, CURLOPT_COOKIELIST, line->c_str()) != CURLE_OK) {
             transfer.Finish(CURLE_FAILED_INIT);
             return false;
         }

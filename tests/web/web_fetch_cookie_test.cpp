@@ -1,0 +1,79 @@
+// Cookies a reply sets go to the process's store for the host they came from
+// and are sent back only to URLs they match.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "echoed_request.h"
+#include "stand_in_server.h"
+#include "web/cookie_jar.h"
+#include "web/web_fetch.h"
+
+namespace tamlo {
+namespace {
+
+class WebFetchCookieTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server_.IsRunning());
+        if (!http::StoredCookieLines().empty()) {
+            // The store lives as long as the process; ctest runs each test alone.
+            GTEST_SKIP() << "needs a process whose cookie store is still empty";
+        }
+    }
+
+    void Fetch(const std::string& url) { ASSERT_EQ(WebFetchText(Text(url)).IsEmpty(), false) << url; }
+
+    // The Cookie line a request to url carries, or "" without one.
+    static std::string CookieSentTo(const std::string& url)
+    {
+        for (const std::string& line : testing::ParseEcho(WebFetch(Text(url)).View()).headerLines) {
+            if (line.starts_with("Cookie: ")) {
+                return line;
+            }
+        }
+        return {};
+    }
+
+    testing::StandInServer server_;
+};
+
+TEST_F(WebFetchCookieTest, TwoCookieLinesAreStoredInOrderAndSentBack)
+{
+    Fetch(server_.Url("/cookies2"));
+    EXPECT_EQ(CookieSentTo(server_.Url("/echo")), "Cookie: c1=one; c2=two");
+}
+
+TEST_F(WebFetchCookieTest, LineWithoutEqualsIsRefusedAndThePassGoesOn)
+{
+    Fetch(server_.Url("/cookie-noeq"));
+    EXPECT_EQ(CookieSentTo(server_.Url("/echo")), "Cookie: after=2");
+}
+
+TEST_F(WebFetchCookieTest, CookieForAnotherSitesDomainIsRefused)
+{
+    Fetch(server_.Url("/cookie-foreign"));
+    EXPECT_EQ(CookieSentTo(server_.Url("/echo")), "Cookie: own=1");
+}
+
+TEST_F(WebFetchCookieTest, CookieGoesOnlyToTheHostThatSetIt)
+{
+    Fetch(server_.Url("/cookies2"));
+    EXPECT_EQ(CookieSentTo(server_.UrlOnLocalhost("/echo")), "");
+    EXPECT_EQ(CookieSentTo(server_.Url("/echo")), "Cookie: c1=one; c2=two");
+}
+
+TEST_F(WebFetchCookieTest, PathAndExpiryAttributesApply)
+{
+    Fetch(server_.Url("/cookie-path"));
+    EXPECT_EQ(CookieSentTo(server_.Url("/echo")), "Cookie: gone=1");
+    EXPECT_EQ(CookieSentTo(server_.Url("/echo/deep/x")), "Cookie: deep=1; gone=1");
+
+    Fetch(server_.Url("/cookie-delete"));
+    EXPECT_EQ(CookieSentTo(server_.Url("/echo")), "");
+}
+
+}  // namespace
+}  // namespace tamlo
