@@ -1,0 +1,104 @@
+#include "json/code_page.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tamlo {
+namespace {
+
+struct ConversionCase {
+    const char* name;
+    std::string source;
+    int from;
+    int to;
+    std::string expected;
+};
+
+class ConvertCodePageTest : public testing::TestWithParam<ConversionCase> {};
+
+TEST_P(ConvertCodePageTest, GivesExactBytes)
+{
+    const ConversionCase& c = GetParam();
+    EXPECT_EQ(ConvertCodePage(Text(c.source), c.from, c.to).Str(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConvertCodePageTest,
+    testing::Values(
+        ConversionCase{"AsciiUnchanged", "http://t.cn/x?a=1&b=%20", 65001, 936, "http://t.cn/x?a=1&b=%20"},
+        ConversionCase{"ChineseUtf8ToGbk", "\xE4\xB8\xAD", 65001, 936, "\xD6\xD0"},
+        ConversionCase{"ChineseGbkToUtf8", "\xD6\xD0\xCE\xC4", 936, 65001, "\xE4\xB8\xAD\xE6\x96\x87"},
+        ConversionCase{"EmojiBecomesDefaultChar", "a\xF0\x9F\x98\x80" "b\xE4\xB8\xAD", 65001, 936, "a?b\xD6\xD0"},
+        // Each byte that starts no valid UTF-8 sequence becomes U+FFFD, which GBK lacks.
+        ConversionCase{"GbkPassedAsUtf8", "ab\xD6\xD0" "cd", 65001, 936, "ab??cd"},
+        ConversionCase{"TruncatedUtf8Tail", "ab\xE4\xB8", 65001, 936, "ab??"},
+        ConversionCase{"MalformedGbkToUtf8", "\x81\"x", 936, 65001, "\xEF\xBF\xBD\"x"},
+        ConversionCase{"LoneGbk0x80IsEuro", "\x80", 936, 65001, "\xE2\x82\xAC"},
+        ConversionCase{"GbkToGb18030Ascii", "abc", 936, 54936, "abc"},
+        ConversionCase{"Utf8ToBig5", "\xE4\xB8\xAD", 65001, 950, "\xA4\xA4"},
+        ConversionCase{"Cp1252Euro", "\x80", 1252, 65001, "\xE2\x82\xAC"},
+        ConversionCase{"AsciiLacksChinese", "a\xE4\xB8\xAD", 65001, 20127, "a?"},
+        ConversionCase{"UnknownSourceCodePage", "abc", 12345, 936, ""},
+        ConversionCase{"UnknownTargetCodePage", "abc", 65001, 777, ""},
+        ConversionCase{"EmptySource", "", 65001, 936, ""}),
+    [](const testing::TestParamInfo<ConversionCase>& param) { return std::string(param.param.name); });
+
+TEST(Utf8ToGbkTest, IsTheUtf8ToGbkConversion)
+{
+    EXPECT_EQ(Utf8ToGbk(Text("x\xE4\xB8\xAD\xF0\x9F\x98\x80")).Str(), "x\xD6\xD0?");
+}
+
+struct StrictCase {
+    const char* name;
+    std::string gbk;
+    bool accepted;
+    std::string utf8;
+};
+
+class StrictGbkTest : public testing::TestWithParam<StrictCase> {};
+
+TEST_P(StrictGbkTest, AcceptsOnlyWholeGbkCharacters)
+{
+    const StrictCase& c = GetParam();
+    const auto result = StrictGbkToUtf8(c.gbk);
+    ASSERT_EQ(result.has_value(), c.accepted);
+    if (c.accepted) {
+        EXPECT_EQ(*result, c.utf8);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StrictGbkTest,
+    testing::Values(StrictCase{"Ascii", "{\"a\":1}", true, "{\"a\":1}"},
+                    StrictCase{"Chinese", "\xD6\xD0\xCE\xC4", true, "\xE4\xB8\xAD\xE6\x96\x87"},
+                    StrictCase{"LeadBeforeQuote", "\x81\"", false, ""},
+                    StrictCase{"LoneEuroByte", "\x80", false, ""},
+                    StrictCase{"LeadAtEnd", "a\xD6", false, ""},
+                    StrictCase{"ByteFF", "\xFF\x41", false, ""},
+                    StrictCase{"UnassignedPair", "\xA1\x40", false, ""}),
+    [](const testing::TestParamInfo<StrictCase>& param) { return std::string(param.param.name); });
+
+struct EngineTextCase {
+    const char* name;
+    std::string engine;
+    std::string gbk;
+};
+
+class EngineTextTest : public testing::TestWithParam<EngineTextCase> {};
+
+TEST_P(EngineTextTest, BecomesGbk)
+{
+    EXPECT_EQ(EngineTextToGbk(GetParam().engine).Str(), GetParam().gbk);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EngineTextTest,
+    testing::Values(EngineTextCase{"Chinese", "\xE4\xB8\xAD!", "\xD6\xD0!"},
+                    EngineTextCase{"SurrogatePairIsOneCharacter", "a\xED\xA0\xBD\xED\xB8\x80" "b", "a?b"},
+                    EngineTextCase{"LoneSurrogate", "a\xED\xA0\xBD" "b", "a?b"},
+                    EngineTextCase{"StopsAtZero", std::string("ab\0cd", 5), "ab"}),
+    [](const testing::TestParamInfo<EngineTextCase>& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace tamlo
