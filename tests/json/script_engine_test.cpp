@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "text_printer.h"
+
 #include <string>
 #include <thread>
 
