@@ -6,7 +6,5 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: run it inside a desktop session, or under Xvfb: xvfb-run -a bash scripts/run.sh" >&2
   exit 1
 fi
-bash scripts/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target tamlo_shorturl
+bash scripts/build-program.sh
 exec build/src/app/tamlo_shorturl

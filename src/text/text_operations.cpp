@@ -107,6 +107,15 @@ std::size_t SkipSpaces(std::string_view s, std::size_t i)
     return i;
 }
 
+// Moves past an optional + or - at i; true when it was a minus sign.
+bool SkipSign(std::string_view s, std::size_t& i)
+{
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        return s[i++] == '-';
+    }
+    return false;
+}
+
 std::size_t SkipDigits(std::string_view s, std::size_t i)
 {
     while (i < s.size() && IsDigit(At(s, i))) {
@@ -311,11 +320,7 @@ double TextToNumber(const Text& text)
     const std::string_view s = folded;
 
     std::size_t i = SkipSpaces(s, 0);
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        negative = s[i] == '-';
-        ++i;
-    }
+    const bool negative = SkipSign(s, i);
     const std::size_t integerBegin = i;
     i = SkipDigits(s, i);
     const std::string_view integerDigits = s.substr(integerBegin, i - integerBegin);
@@ -334,11 +339,7 @@ double TextToNumber(const Text& text)
     std::int64_t exponent = 0;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
         std::size_t j = i + 1;
-        bool negativeExponent = false;
-        if (j < s.size() && (s[j] == '+' || s[j] == '-')) {
-            negativeExponent = s[j] == '-';
-            ++j;
-        }
+        const bool negativeExponent = SkipSign(s, j);
         const std::size_t digitsEnd = SkipDigits(s, j);
         if (digitsEnd > j) {
             for (std::size_t k = j; k < digitsEnd; ++k) {
@@ -380,11 +381,7 @@ int TextToInt(const Text& text)
     const std::string_view s = folded;
 
     std::size_t i = SkipSpaces(s, 0);
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        negative = s[i] == '-';
-        ++i;
-    }
+    const bool negative = SkipSign(s, i);
     constexpr std::int64_t kBeyondRange = std::int64_t{1} << 32;
     std::int64_t magnitude = 0;
     for (; i < s.size() && IsDigit(At(s, i)); ++i) {
