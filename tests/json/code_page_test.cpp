@@ -4,6 +4,7 @@
 
 #include "text_printer.h"
 
+#include <ostream>
 #include <string>
 
 namespace tamlo {
@@ -16,6 +17,9 @@ struct ConversionCase {
     int to;
     std::string expected;
 };
+
+// Names the row in test listings instead of dumping its bytes.
+void PrintTo(const ConversionCase& row, std::ostream* out) { *out << row.name; }
 
 class ConvertCodePageTest : public testing::TestWithParam<ConversionCase> {};
 
@@ -58,6 +62,9 @@ struct StrictCase {
     std::string utf8;
 };
 
+// Names the row in test listings instead of dumping its bytes.
+void PrintTo(const StrictCase& row, std::ostream* out) { *out << row.name; }
+
 class StrictGbkTest : public testing::TestWithParam<StrictCase> {};
 
 TEST_P(StrictGbkTest, AcceptsOnlyWholeGbkCharacters)
@@ -86,6 +93,9 @@ struct EngineTextCase {
     std::string engine;
     std::string gbk;
 };
+
+// Names the row in test listings instead of dumping its bytes.
+void PrintTo(const EngineTextCase& row, std::ostream* out) { *out << row.name; }
 
 class EngineTextTest : public testing::TestWithParam<EngineTextCase> {};
 

@@ -2,6 +2,7 @@
 
 #include "text_printer.h"
 
+#include <ostream>
 #include <string>
 
 #include "json/json_document.h"
@@ -18,6 +19,9 @@ struct HostileCase {
     const char* name;
     std::string reply;  // bytes as received
 };
+
+// Names the row in test listings instead of dumping its bytes.
+void PrintTo(const HostileCase& row, std::ostream* out) { *out << row.name; }
 
 class HostileReplyTest : public testing::TestWithParam<HostileCase> {};
 

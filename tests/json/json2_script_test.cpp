@@ -4,6 +4,7 @@
 
 #include "text_printer.h"
 
+#include <ostream>
 #include <string>
 
 #include "json/script_engine.h"
@@ -28,6 +29,9 @@ struct StringifyCase {
     std::string expression;
     std::string expected;  // code page 936
 };
+
+// Names the row in test listings instead of dumping its bytes.
+void PrintTo(const StringifyCase& row, std::ostream* out) { *out << row.name; }
 
 class Json2StringifyTest : public testing::TestWithParam<StringifyCase> {};
 

@@ -5,6 +5,7 @@
 #include "text_printer.h"
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace tamlo {
@@ -21,6 +22,9 @@ struct MemberCase {
     std::string result;
     Text status;
 };
+
+// Names the row in test listings instead of dumping its bytes.
+void PrintTo(const MemberCase& row, std::ostream* out) { *out << row.name; }
 
 class GetMemberTest : public testing::TestWithParam<MemberCase> {};
 

@@ -3,6 +3,7 @@
 #include "text_printer.h"
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct EditCase {
     std::string stored;
     Text status;
 };
+
+// Names the row in test listings instead of dumping its bytes.
+void PrintTo(const EditCase& row, std::ostream* out) { *out << row.name; }
 
 class EditTest : public testing::TestWithParam<EditCase> {};
 
@@ -100,6 +104,9 @@ struct RefusalCase {
     Text message;
 };
 
+// Names the row in test listings instead of dumping its bytes.
+void PrintTo(const RefusalCase& row, std::ostream* out) { *out << row.name; }
+
 class RefusalTest : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(RefusalTest, RefusesWithoutRunning)
@@ -127,6 +134,9 @@ struct CountCase {
     int count;
     Text status;
 };
+
+// Names the row in test listings instead of dumping its bytes.
+void PrintTo(const CountCase& row, std::ostream* out) { *out << row.name; }
 
 class MemberCountTest : public testing::TestWithParam<CountCase> {};
 
@@ -172,6 +182,9 @@ struct BodyCase {
     std::function<void(JsonDocument&)> edit;
     std::string body;
 };
+
+// Names the row in test listings instead of dumping its bytes.
+void PrintTo(const BodyCase& row, std::ostream* out) { *out << row.name; }
 
 class ScriptBodyTest : public testing::TestWithParam<BodyCase> {};
 

@@ -4,6 +4,7 @@
 
 #include "text_printer.h"
 
+#include <ostream>
 #include <string>
 
 namespace tamlo {
@@ -14,6 +15,9 @@ struct WellFormedCase {
     std::string gbk;
     bool wellFormed;
 };
+
+// Names the row in test listings instead of dumping its bytes.
+void PrintTo(const WellFormedCase& row, std::ostream* out) { *out << row.name; }
 
 class WellFormedTest : public testing::TestWithParam<WellFormedCase> {};
 
@@ -65,6 +69,9 @@ struct Utf8Case {
     std::string utf8;
     bool wellFormed;
 };
+
+// Names the row in test listings instead of dumping its bytes.
+void PrintTo(const Utf8Case& row, std::ostream* out) { *out << row.name; }
 
 class WellFormedUtf8Test : public testing::TestWithParam<Utf8Case> {};
 

@@ -4,6 +4,7 @@
 
 #include "text_printer.h"
 
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -24,6 +25,9 @@ struct RunCase {
     std::string result;
     Text status;
 };
+
+// Names the row in test listings instead of dumping its bytes.
+void PrintTo(const RunCase& row, std::ostream* out) { *out << row.name; }
 
 class EngineRunTest : public testing::TestWithParam<RunCase> {};
 

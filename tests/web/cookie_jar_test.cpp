@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "web/cookie_jar.h"
@@ -18,6 +19,9 @@ struct CookieCase {
     std::string data;
     std::string line;  // "" when refused
 };
+
+// Names the row in test listings instead of dumping its bytes.
+void PrintTo(const CookieCase& row, std::ostream* out) { *out << row.name; }
 
 class ReadCookieTest : public ::testing::TestWithParam<CookieCase> {};
 

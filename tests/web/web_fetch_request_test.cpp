@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,9 @@ struct CallerBlockCase {
     std::string callerBlock;
     Lines expectedAfterUserAgent;  // {url} stands for the request URL
 };
+
+// Names the row in test listings instead of dumping its bytes.
+void PrintTo(const CallerBlockCase& row, std::ostream* out) { *out << row.name; }
 
 class CallerBlockTest : public WebFetchRequestTest, public ::testing::WithParamInterface<CallerBlockCase> {};
 
