@@ -64,7 +64,14 @@ public:
 
     int Count() const { return static_cast<int>(items_.size()); }
     // 1-based, as every position in the program; callers check Count() first.
-    const Text& Item(int position) const { return items_.at(static_cast<std::size_t>(position - 1)); }
+    // A position outside 1..Count() gives the empty Text rather than throwing.
+    const Text& Item(int position) const
+    {
+        static const Text none;
+        if (position < 1 || position > Count())
+            return none;
+        return items_[static_cast<std::size_t>(position - 1)];
+    }
     const std::vector<Text>& Items() const { return items_; }
 
     friend bool operator==(const TextArray& a, const TextArray& b) = default;

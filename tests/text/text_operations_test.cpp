@@ -383,6 +383,16 @@ TEST(SplitText, OmittedDelimiterIsComma)
     EXPECT_EQ(Items(SplitText(T("a.b"))), (std::vector<std::string>{"a.b"}));
 }
 
+TEST(TextArray, ItemOutsideOneToCountIsEmptyInsteadOfThrowing)
+{
+    const TextArray array = SplitText(T("a,b"));
+    for (int position : {0, -1, 3, INT_MIN, INT_MAX}) {
+        EXPECT_EQ(array.Item(position).Str(), "") << "position " << position;
+    }
+    EXPECT_EQ(array.Item(2).Str(), "b");
+    EXPECT_EQ(TextArray().Item(1).Str(), "");
+}
+
 // --- TextToNumber ---------------------------------------------------------
 
 TEST(TextToNumber, ReadsTheLeadingNumber)
