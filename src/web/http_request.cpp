@@ -250,14 +250,17 @@ struct Request::Transfer {
         } else if (headersComplete) {
             return;  // trailers after a chunked body are not part of the block
         }
+        // The block is the status line and the header lines, each ended by
+        // CR LF; the empty line that closes the head is not part of it.
+        if (line.empty()) {
+            headersComplete = true;
+            DecideOnRedirect();
+            return;
+        }
         rawHeaders.append(line).append("\r\n");
         if (StartsWithNoCase(line, "location:")) {
             location = std::string(line.substr(9));
             location.erase(0, location.find_first_not_of(" \t"));
-        }
-        if (line.empty()) {
-            headersComplete = true;
-            DecideOnRedirect();
         }
     }
 

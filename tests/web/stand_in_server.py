@@ -80,11 +80,13 @@ def reply(conn, status, headers, body):
 
 
 def block_of_size(size):
-    """A complete header block (status line to the closing empty line) of
-    exactly `size` bytes, holding the cookie sizedN=1 (N for size)."""
+    """A reply head whose header block (status line and header lines, each
+    ended by CR LF, without the closing empty line) is exactly `size` bytes,
+    holding the cookie sizedN=1 (N for size)."""
     fixed = (b"HTTP/1.1 200 OK\r\nSet-Cookie: sized%d=1\r\n" % size +
-             b"Content-Length: 2\r\nConnection: close\r\nX-Pad: \r\n\r\n")
-    return fixed.replace(b"X-Pad: ", b"X-Pad: " + b"p" * (size - len(fixed)))
+             b"Content-Length: 2\r\nConnection: close\r\nX-Pad: \r\n")
+    block = fixed.replace(b"X-Pad: ", b"X-Pad: " + b"p" * (size - len(fixed)))
+    return block + b"\r\n"
 
 
 class Handler(socketserver.BaseRequestHandler):

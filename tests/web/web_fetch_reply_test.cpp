@@ -52,7 +52,7 @@ TEST_F(WebFetchReplyTest, ErrorStatusStillGivesItsBody)
     Text responseHeaders;
     EXPECT_EQ(WebFetchText(Text(server_.Url("/status404")), Text(), Text(), nullptr, Text(), &responseHeaders),
               Text("no such page"));
-    EXPECT_EQ(responseHeaders.Str(), "HTTP/1.1 404 Not Found\r\nContent-Length: 12\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(responseHeaders.Str(), "HTTP/1.1 404 Not Found\r\nContent-Length: 12\r\nConnection: close\r\n");
 }
 
 TEST_F(WebFetchReplyTest, BodyWithZeroByteIsWholeAsBytesAndCutAsText)
@@ -91,7 +91,7 @@ TEST_F(WebFetchReplyTest, HeaderBlockOf1023BytesIsDeliveredAndItsCookieTaken)
               Text("ok"));
     ASSERT_EQ(responseHeaders.Length(), 1023);
     EXPECT_TRUE(responseHeaders.Str().starts_with("HTTP/1.1 200 OK\r\nSet-Cookie: sized1023=1\r\n"));
-    EXPECT_TRUE(responseHeaders.Str().ends_with("ppp\r\n\r\n"));
+    EXPECT_TRUE(responseHeaders.Str().ends_with("ppp\r\n"));
     EXPECT_NE(CookieSentTo("/echo").find("sized1023=1"), std::string::npos);
 }
 
@@ -173,7 +173,7 @@ TEST_F(WebFetchSlowServerTest, ServerThatNeverStopsEndsWithWhatWasRead)
 
     ASSERT_GT(body.Length(), 0);
     EXPECT_TRUE(body.Str() == Pattern(static_cast<std::size_t>(body.Length())));
-    EXPECT_EQ(responseHeaders.Str(), "HTTP/1.1 200 OK\r\n\r\n");
+    EXPECT_EQ(responseHeaders.Str(), "HTTP/1.1 200 OK\r\n");
 }
 
 }  // namespace
