@@ -89,6 +89,27 @@ long long ExpiryFromMaxAge(std::string_view text, std::time_t now, bool& valid)
     return std::min(seconds, limit) + static_cast<long long>(now);
 }
 
+// A host-only cookie goes to its own host; a domain cookie also to the names
+// below its domain, never to an address.
+bool DomainMatches(const Cookie& cookie, std::string_view host)
+{
+    if (host == cookie.domain) {
+        return true;
+    }
+    return cookie.includeSubdomains && !IsIpAddress(host) && EndsWith(host, "." + cookie.domain);
+}
+
+// RFC 6265, 5.1.4: the cookie's path is the request path or a parent of it
+// that ends at a "/".
+bool PathMatches(std::string_view cookiePath, std::string_view requestPath)
+{
+    if (!requestPath.starts_with(cookiePath)) {
+        return false;
+    }
+    return requestPath.size() == cookiePath.size() || cookiePath.ends_with('/') ||
+           requestPath[cookiePath.size()] == '/';
+}
+
 struct Store {
     std::mutex mutex;
     std::vector<Cookie> cookies;
@@ -165,6 +186,24 @@ std::optional<Cookie> ReadCookie(std::string_view host, std::string_view name,
     return cookie;
 }
 
+void PutCookie(std::vector<Cookie>& cookies, Cookie cookie, std::time_t now)
+{
+    std::erase_if(cookies, [now](const Cookie& kept) { return kept.IsExpiredAt(now); });
+    const auto same = std::find_if(cookies.begin(), cookies.end(), [&](const Cookie& kept) {
+        return kept.name == cookie.name && kept.domain == cookie.domain &&
+               kept.includeSubdomains == cookie.includeSubdomains && kept.path == cookie.path;
+    });
+    if (cookie.IsExpiredAt(now)) {
+        if (same != cookies.end()) {
+            cookies.erase(same);
+        }
+    } else if (same != cookies.end()) {
+        *same = std::move(cookie);  // keeps its place: first set, first sent
+    } else {
+        cookies.push_back(std::move(cookie));
+    }
+}
+
 bool StoreCookie(std::string_view host, std::string_view name, std::string_view data)
 {
     const std::time_t now = std::time(nullptr);
@@ -174,33 +213,49 @@ bool StoreCookie(std::string_view host, std::string_view name, std::string_view 
     }
     Store& store = TheStore();
     const std::lock_guard lock(store.mutex);
-    std::erase_if(store.cookies, [now](const Cookie& stored) { return stored.IsExpiredAt(now); });
-    const auto same = std::find_if(store.cookies.begin(), store.cookies.end(), [&](const Cookie& stored) {
-        return stored.name == cookie->name && stored.domain == cookie->domain &&
-               stored.includeSubdomains == cookie->includeSubdomains && stored.path == cookie->path;
-    });
-    if (cookie->IsExpiredAt(now)) {
-        if (same != store.cookies.end()) {
-            store.cookies.erase(same);
-        }
-    } else if (same != store.cookies.end()) {
-        *same = std::move(*cookie);  // keeps its place: first set, first sent
-    } else {
-        store.cookies.push_back(std::move(*cookie));
-    }
+    PutCookie(store.cookies, std::move(*cookie), now);
     return true;
+}
+
+std::vector<Cookie> StoredCookies()
+{
+    Store& store = TheStore();
+    const std::lock_guard lock(store.mutex);
+    return store.cookies;
 }
 
 std::vector<std::string> StoredCookieLines()
 {
-    Store& store = TheStore();
-    const std::lock_guard lock(store.mutex);
     std::vector<std::string> lines;
-    lines.reserve(store.cookies.size());
-    for (const Cookie& cookie : store.cookies) {
+    for (const Cookie& cookie : StoredCookies()) {
         lines.push_back(cookie.CookieFileLine());
     }
     return lines;
+}
+
+std::string CookieHeaderValue(const std::vector<Cookie>& cookies, std::string_view host,
+                              std::string_view path, std::time_t now)
+{
+    const std::string lowerHost = Lower(host);
+    const std::string_view requestPath = path.starts_with('/') ? path : std::string_view("/");
+    std::vector<const Cookie*> matching;
+    for (const Cookie& cookie : cookies) {
+        if (!cookie.secure && !cookie.IsExpiredAt(now) && DomainMatches(cookie, lowerHost) &&
+            PathMatches(cookie.path, requestPath)) {
+            matching.push_back(&cookie);
+        }
+    }
+    // RFC 6265, 5.4: longer paths first; equal paths in the order they were set.
+    std::stable_sort(matching.begin(), matching.end(),
+                     [](const Cookie* a, const Cookie* b) { return a->path.size() > b->path.size(); });
+    std::string value;
+    for (const Cookie* cookie : matching) {
+        if (!value.empty()) {
+            value += "; ";
+        }
+        value += cookie->name + '=' + cookie->value;
+    }
+    return value;
 }
 
 }  // namespace tamlo::http

@@ -2,8 +2,8 @@
 
 // The process's one cookie store. Cookies come in only through StoreCookie,
 // always together with the host that set them; every request of the process
-// gets the stored cookies handed to its libcurl transfer, and libcurl sends
-// each one only to the URLs it matches (host, path, expiry).
+// sends the stored cookies that match its URL (host, path, expiry), in the
+// order they were set.
 
 #include <ctime>
 #include <optional>
@@ -39,7 +39,19 @@ std::optional<Cookie> ReadCookie(std::string_view host, std::string_view name,
 // and path; an expired cookie removes that one. False when refused.
 bool StoreCookie(std::string_view host, std::string_view name, std::string_view data);
 
-// The store in the order the cookies were first set, as cookie file lines.
+// Puts a cookie into a list: it replaces the one with the same name, domain
+// and path in its place, or goes last; an expired cookie removes that one.
+void PutCookie(std::vector<Cookie>& cookies, Cookie cookie, std::time_t now);
+
+// The store in the order the cookies were first set.
+std::vector<Cookie> StoredCookies();
+// The same as cookie file lines.
 std::vector<std::string> StoredCookieLines();
+
+// The value of the Cookie header a plain-http request to host and path
+// carries ("a=1; b=2"): the cookies that match it, longer paths first and
+// otherwise in their order in the list; "" when none does.
+std::string CookieHeaderValue(const std::vector<Cookie>& cookies, std::string_view host,
+                              std::string_view path, std::time_t now);
 
 }  // namespace tamlo::http

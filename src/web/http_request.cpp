@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,23 @@ UrlHandle UrlForCookies(const std::string& origin, std::string_view target)
     return url;
 }
 
+// The host and path part of url, as libcurl holds them; false when either
+// is missing.
+bool HostAndPath(CURLU* url, std::string& host, std::string& path)
+{
+    char* hostPart = nullptr;
+    char* pathPart = nullptr;
+    const bool ok = curl_url_get(url, CURLUPART_HOST, &hostPart, 0) == CURLUE_OK &&
+                    curl_url_get(url, CURLUPART_PATH, &pathPart, 0) == CURLUE_OK;
+    if (ok) {
+        host = hostPart;
+        path = pathPart;
+    }
+    curl_free(pathPart);
+    curl_free(hostPart);
+    return ok;
+}
+
 }  // namespace
 
 struct Request::Transfer {
@@ -94,6 +113,7 @@ struct Request::Transfer {
     std::size_t arrivedRead = 0;
     bool paused = false;
 
+    std::string cookieHeader;
     std::string rawHeaders;
     bool headersComplete = false;
     int redirects = 0;
@@ -101,6 +121,13 @@ struct Request::Transfer {
     bool following = false;
     long followCode = 0;
     std::string followUrl;
+
+    // The URL the current hop asks for (cookies are matched against it),
+    // and what the replies of the redirects followed so far set: sent on
+    // the later hops of this request, not stored.
+    UrlHandle hopUrl;
+    std::vector<std::string> hopSetCookies;
+    std::vector<Cookie> redirectCookies;
 
     ~Transfer() { Release(); }
 
@@ -115,6 +142,7 @@ struct Request::Transfer {
         }
         easy.reset();
         multi.reset();
+        hopUrl.reset();
         url.reset();
         headerList.reset();
         handover.Reset();
@@ -142,6 +170,52 @@ struct Request::Transfer {
         }
         headerList = std::move(list);
         return curl_easy_setopt(easy.get(), CURLOPT_HTTPHEADER, headerList.get()) == CURLE_OK;
+    }
+
+    CURLU* CurrentUrl() const { return hopUrl ? hopUrl.get() : url.get(); }
+
+    // The stored cookies (and those the redirects so far set) that match the
+    // current hop's URL, in the order they were set. libcurl's own cookie
+    // engine would reorder them (by name length among others), so the
+    // header is ours.
+    bool SetCookieHeader()
+    {
+        std::string host;
+        std::string path;
+        if (!HostAndPath(CurrentUrl(), host, path)) {
+            return false;
+        }
+        const std::time_t now = std::time(nullptr);
+        std::vector<Cookie> cookies = StoredCookies();
+        for (const Cookie& cookie : redirectCookies) {
+            PutCookie(cookies, cookie, now);
+        }
+        cookieHeader = CookieHeaderValue(cookies, host, path, now);
+        return curl_easy_setopt(easy.get(), CURLOPT_COOKIE, cookieHeader.empty() ? nullptr : cookieHeader.c_str()) ==
+               CURLE_OK;
+    }
+
+    // Keeps what the reply of a redirect sets, for the hops that follow.
+    void LearnRedirectCookies()
+    {
+        std::string host;
+        std::string path;
+        if (!HostAndPath(CurrentUrl(), host, path)) {
+            return;
+        }
+        const std::time_t now = std::time(nullptr);
+        for (const std::string& line : hopSetCookies) {
+            const std::size_t equals = line.find('=');
+            if (equals == std::string::npos) {
+                continue;
+            }
+            if (std::optional<Cookie> cookie =
+                    ReadCookie(host, std::string_view(line).substr(0, equals),
+                               std::string_view(line).substr(equals + 1), now)) {
+                PutCookie(redirectCookies, std::move(*cookie), now);
+            }
+        }
+        hopSetCookies.clear();
     }
 
     bool SetMethod(bool keepBody)
@@ -195,9 +269,15 @@ struct Request::Transfer {
         following = false;
         rawHeaders.clear();
         headersComplete = false;
+        LearnRedirectCookies();
+        hopUrl.reset(curl_url());
+        if (!hopUrl || curl_url_set(hopUrl.get(), CURLUPART_URL, followUrl.c_str(), 0) != CURLUE_OK) {
+            Finish(CURLE_URL_MALFORMAT);
+            return;
+        }
         // 307 and 308 repeat the request; the others continue with a GET.
         const bool keepBody = followCode == 307 || followCode == 308;
-        if (!SetMethod(keepBody) || !SetHeaderList(keepBody) || !SetRemainingTime() ||
+        if (!SetMethod(keepBody) || !SetHeaderList(keepBody) || !SetCookieHeader() || !SetRemainingTime() ||
             curl_easy_setopt(easy.get(), CURLOPT_CURLU, nullptr) != CURLE_OK ||
             curl_easy_setopt(easy.get(), CURLOPT_URL, followUrl.c_str()) != CURLE_OK ||
             curl_easy_setopt(easy.get(), CURLOPT_REQUEST_TARGET, nullptr) != CURLE_OK ||
@@ -245,6 +325,7 @@ struct Request::Transfer {
         }
         if (line.starts_with("HTTP/")) {
             location.clear();
+            hopSetCookies.clear();
             rawHeaders.clear();
             headersComplete = false;
         } else if (headersComplete) {
@@ -261,6 +342,10 @@ struct Request::Transfer {
         if (StartsWithNoCase(line, "location:")) {
             location = std::string(line.substr(9));
             location.erase(0, location.find_first_not_of(" \t"));
+        } else if (StartsWithNoCase(line, "set-cookie:")) {
+            std::string cookieLine(line.substr(11));
+            cookieLine.erase(0, cookieLine.find_first_not_of(" \t"));
+            hopSetCookies.push_back(std::move(cookieLine));
         }
     }
 
@@ -386,24 +471,9 @@ bool Request::Send(std::string_view headerBlock, std::string_view body)
     transfer.started = std::chrono::steady_clock::now();
     CURL* easy = transfer.easy.get();
 
-    // This transfer's own cookie engine gets the process's stored cookies;
-    // libcurl sends each to matching URLs only. What it learns from the
-    // replies stays with this transfer: cookies reach the store only through
-    // SetCookie.
-    if (curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "") != CURLE_OK) {
-        transfer.Finish(CURLE_FAILED_INIT);
-        return false;
-    }
-    // Fed newest first: among cookies of equal path length libcurl sends the
-    // one it learnt last first, and the store's order is the one to keep.
-    const std::vector<std::string> cookieLines = StoredCookieLines();
-    for (auto line = cookieLines.rbegin(); line != cookieLines.rend(); ++line) {
-        if (curl_easy_setopt(easy, CURLOPT_COOKIELIST, line->c_str()) != CURLE_OK) {
-            transfer.Finish(CURLE_FAILED_INIT);
-            return false;
-        }
-    }
-    if (!transfer.SetMethod(true) || !transfer.SetHeaderList(true) ||
+    // Cookies reach the store only through SetCookie; what the replies of
+    // this request set is not taken in here.
+    if (!transfer.SetMethod(true) || !transfer.SetHeaderList(true) || !transfer.SetCookieHeader() ||
         curl_multi_add_handle(transfer.multi.get(), easy) != CURLM_OK) {
         transfer.Finish(CURLE_FAILED_INIT);
         return false;

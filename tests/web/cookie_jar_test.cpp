@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "web/cookie_jar.h"
 
@@ -61,6 +62,67 @@ INSTANTIATE_TEST_SUITE_P(
         CookieCase{"Secure", "h", "a", "1; secure; HttpOnly", "h\tFALSE\t/\tTRUE\t0\ta\t1"},
         CookieCase{"GbkValueKept", "h", "a", "\xb0\xa1 ", "h\tFALSE\t/\tFALSE\t0\ta\t\xb0\xa1"}),
     [](const ::testing::TestParamInfo<CookieCase>& param) { return std::string(param.param.name); });
+
+// Which stored cookies a request carries, and in what order.
+struct SendCase {
+    const char* name;
+    std::string host;
+    std::string path;
+    std::string header;
+};
+
+void PrintTo(const SendCase& row, std::ostream* out) { *out << row.name; }
+
+class CookieHeaderValueTest : public ::testing::TestWithParam<SendCase> {
+protected:
+    // Set in this order by the hosts named, as a reply's Set-Cookie lines would.
+    static std::vector<Cookie> Jar()
+    {
+        const struct {
+            const char* host;
+            const char* name;
+            const char* data;
+        } set[] = {
+            {"www.example.com", "b", "1"},
+            {"www.example.com", "longer", "2"},
+            {"www.example.com", "wide", "3; domain=example.com"},
+            {"www.example.com", "deep", "4; path=/echo"},
+            {"www.example.com", "deeper", "5; path=/echo/x/"},
+            {"www.example.com", "safe", "6; secure"},
+            {"www.example.com", "old", "7; max-age=0"},
+            {"127.0.0.1", "ip", "8"},
+        };
+        std::vector<Cookie> jar;
+        for (const auto& row : set) {
+            jar.push_back(ReadCookie(row.host, row.name, row.data, kNow).value());
+        }
+        return jar;
+    }
+};
+
+TEST_P(CookieHeaderValueTest, SendsWhatMatchesInOrder)
+{
+    const SendCase& c = GetParam();
+    EXPECT_EQ(CookieHeaderValue(Jar(), c.host, c.path, kNow), c.header);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, CookieHeaderValueTest,
+    ::testing::Values(
+        SendCase{"RootInTheOrderSet", "www.example.com", "/", "b=1; longer=2; wide=3"},
+        SendCase{"HostCaseIgnored", "WWW.Example.com", "/", "b=1; longer=2; wide=3"},
+        SendCase{"LongerPathFirst", "www.example.com", "/echo/x/y", "deeper=5; deep=4; b=1; longer=2; wide=3"},
+        SendCase{"PathItself", "www.example.com", "/echo", "deep=4; b=1; longer=2; wide=3"},
+        SendCase{"PathEndsAtASlashOnly", "www.example.com", "/echoes", "b=1; longer=2; wide=3"},
+        SendCase{"SlashEndedPathNeedsTheSlash", "www.example.com", "/echo/x", "deep=4; b=1; longer=2; wide=3"},
+        SendCase{"NoPathIsTheRoot", "www.example.com", "", "b=1; longer=2; wide=3"},
+        SendCase{"DomainCookieOnTheDomain", "example.com", "/", "wide=3"},
+        SendCase{"DomainCookieBelowIt", "a.b.example.com", "/", "wide=3"},
+        SendCase{"OtherHost", "example.org", "/", ""},
+        SendCase{"SuffixWithoutDot", "badexample.com", "/", ""},
+        SendCase{"AddressOnlyItsOwn", "127.0.0.1", "/", "ip=8"},
+        SendCase{"AddressIsNoSubdomain", "1.127.0.0.1", "/", ""}),
+    [](const ::testing::TestParamInfo<SendCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace tamlo::http

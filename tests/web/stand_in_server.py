@@ -16,11 +16,13 @@ path of an absolute-form proxy request counts the same way):
   /headers?n=N      a raw header block of exactly N bytes with a cookie
   /sub1a            a cookie, a line holding 0x1A, then another cookie
   /cookies2         two Set-Cookie lines
+  /cookies-uneven   two Set-Cookie lines, the second with a longer name
   /cookie-noeq      a Set-Cookie line without "=", then a normal one
   /cookie-foreign   a cookie for another site's domain, then a normal one
   /cookie-path      cookies limited by path and one already expired
   /cookie-delete    the cookie "gone" expired, to delete it
   /redirect         302 to /echo/after-redirect
+  /redirect-cookie  302 to /echo/hop, setting the cookie hop=1 on the way
   /stall            reads the request and never answers
   /endless          sends body bytes until the client goes away
 
@@ -124,6 +126,8 @@ class Handler(socketserver.BaseRequestHandler):
                          b"Content-Length: 2\r\nConnection: close\r\n\r\nok")
         elif path == b"/cookies2":
             reply(conn, "200 OK", ["Set-Cookie: c1=one", "Set-Cookie: c2=two; path=/"], b"ok")
+        elif path == b"/cookies-uneven":
+            reply(conn, "200 OK", ["Set-Cookie: b=1", "Set-Cookie: longer=2"], b"ok")
         elif path == b"/cookie-noeq":
             reply(conn, "200 OK", ["Set-Cookie: justtext", "Set-Cookie: after=2"], b"ok")
         elif path == b"/cookie-foreign":
@@ -137,6 +141,8 @@ class Handler(socketserver.BaseRequestHandler):
             reply(conn, "200 OK", ["Set-Cookie: gone=; max-age=0"], b"ok")
         elif path == b"/redirect":
             reply(conn, "302 Found", ["Location: /echo/after-redirect"], b"moved")
+        elif path == b"/redirect-cookie":
+            reply(conn, "302 Found", ["Set-Cookie: hop=1", "Location: /echo/hop"], b"moved")
         elif path == b"/stall":
             conn.settimeout(30)
             try:

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "echoed_request.h"
@@ -44,6 +45,20 @@ TEST_F(WebFetchCookieTest, TwoCookieLinesAreStoredInOrderAndSentBack)
 {
     Fetch(server_.Url("/cookies2"));
     EXPECT_EQ(CookieSentTo(server_.Url("/echo")), "Cookie: c1=one; c2=two");
+}
+
+TEST_F(WebFetchCookieTest, CookiesGoBackInTheOrderTheyWereSetWhateverTheirNames)
+{
+    Fetch(server_.Url("/cookies-uneven"));
+    EXPECT_EQ(CookieSentTo(server_.Url("/echo")), "Cookie: b=1; longer=2");
+}
+
+TEST_F(WebFetchCookieTest, CookieSetByARedirectGoesToTheNextHopButIsNotStored)
+{
+    const testing::EchoedRequest hop = testing::ParseEcho(WebFetch(Text(server_.Url("/redirect-cookie"))).View());
+    EXPECT_EQ(hop.requestLine, "GET /echo/hop HTTP/1.1");
+    EXPECT_NE(std::find(hop.headerLines.begin(), hop.headerLines.end(), "Cookie: hop=1"), hop.headerLines.end());
+    EXPECT_TRUE(http::StoredCookieLines().empty());
 }
 
 TEST_F(WebFetchCookieTest, LineWithoutEqualsIsRefusedAndThePassGoesOn)
