@@ -250,7 +250,7 @@ struct Request::Transfer {
     }
 
     // The transfer ended: either the reply is complete, or it was a redirect
-    // this layer follows on the same handle (keeping its cookies and its
+    // this layer follows on the same handle (keeping the cookies it set and its
     // connection cache).
     void OnTransferDone(CURLcode code)
     {
