@@ -224,15 +224,6 @@ std::vector<Cookie> StoredCookies()
     return store.cookies;
 }
 
-std::vector<std::string> StoredCookieLines()
-{
-    std::vector<std::string> lines;
-    for (const Cookie& cookie : StoredCookies()) {
-        lines.push_back(cookie.CookieFileLine());
-    }
-    return lines;
-}
-
 std::string CookieHeaderValue(const std::vector<Cookie>& cookies, std::string_view host,
                               std::string_view path, std::time_t now)
 {

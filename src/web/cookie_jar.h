@@ -24,7 +24,7 @@ struct Cookie {
     std::string name;
     std::string value;
 
-    // The cookie as one line of libcurl's (Netscape) cookie file format.
+    // Every field in one line, in the Netscape cookie file format.
     std::string CookieFileLine() const;
     bool IsExpiredAt(std::time_t now) const { return expires != 0 && expires <= now; }
 };
@@ -45,8 +45,6 @@ void PutCookie(std::vector<Cookie>& cookies, Cookie cookie, std::time_t now);
 
 // The store in the order the cookies were first set.
 std::vector<Cookie> StoredCookies();
-// The same as cookie file lines.
-std::vector<std::string> StoredCookieLines();
 
 // The value of the Cookie header a plain-http request to host and path
 // carries ("a=1; b=2"): the cookies that match it, longer paths first and

@@ -270,16 +270,20 @@ struct Request::Transfer {
         rawHeaders.clear();
         headersComplete = false;
         LearnRedirectCookies();
-        hopUrl.reset(curl_url());
-        if (!hopUrl || curl_url_set(hopUrl.get(), CURLUPART_URL, followUrl.c_str(), 0) != CURLUE_OK) {
+        UrlHandle next(curl_url());
+        if (!next || curl_url_set(next.get(), CURLUPART_URL, followUrl.c_str(), 0) != CURLUE_OK) {
             Finish(CURLE_URL_MALFORMAT);
             return;
         }
+        // The handle is pointed at the next URL before the one it used is freed.
+        if (curl_easy_setopt(easy.get(), CURLOPT_CURLU, next.get()) != CURLE_OK) {
+            Finish(CURLE_FAILED_INIT);
+            return;
+        }
+        hopUrl = std::move(next);
         // 307 and 308 repeat the request; the others continue with a GET.
         const bool keepBody = followCode == 307 || followCode == 308;
         if (!SetMethod(keepBody) || !SetHeaderList(keepBody) || !SetCookieHeader() || !SetRemainingTime() ||
-            curl_easy_setopt(easy.get(), CURLOPT_CURLU, nullptr) != CURLE_OK ||
-            curl_easy_setopt(easy.get(), CURLOPT_URL, followUrl.c_str()) != CURLE_OK ||
             curl_easy_setopt(easy.get(), CURLOPT_REQUEST_TARGET, nullptr) != CURLE_OK ||
             curl_multi_add_handle(multi.get(), easy.get()) != CURLM_OK) {
             Finish(CURLE_FAILED_INIT);

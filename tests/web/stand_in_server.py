@@ -23,6 +23,7 @@ path of an absolute-form proxy request counts the same way):
   /cookie-delete    the cookie "gone" expired, to delete it
   /redirect         302 to /echo/after-redirect
   /redirect-cookie  302 to /echo/hop, setting the cookie hop=1 on the way
+  /redirect-twice   302 to /redirect-cookie, setting the cookie first=1
   /stall            reads the request and never answers
   /endless          sends body bytes until the client goes away
 
@@ -143,6 +144,8 @@ class Handler(socketserver.BaseRequestHandler):
             reply(conn, "302 Found", ["Location: /echo/after-redirect"], b"moved")
         elif path == b"/redirect-cookie":
             reply(conn, "302 Found", ["Set-Cookie: hop=1", "Location: /echo/hop"], b"moved")
+        elif path == b"/redirect-twice":
+            reply(conn, "302 Found", ["Set-Cookie: first=1", "Location: /redirect-cookie"], b"moved")
         elif path == b"/stall":
             conn.settimeout(30)
             try:

@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server_.IsRunning());
-        if (!http::StoredCookieLines().empty()) {
+        if (!http::StoredCookies().empty()) {
             // The store lives as long as the process; ctest runs each test alone.
             GTEST_SKIP() << "needs a process whose cookie store is still empty";
         }
@@ -53,12 +53,22 @@ TEST_F(WebFetchCookieTest, CookiesGoBackInTheOrderTheyWereSetWhateverTheirNames)
     EXPECT_EQ(CookieSentTo(server_.Url("/echo")), "Cookie: b=1; longer=2");
 }
 
-TEST_F(WebFetchCookieTest, CookieSetByARedirectGoesToTheNextHopButIsNotStored)
+TEST_F(WebFetchCookieTest, CookiesSetByRedirectsGoToTheLaterHopsButAreNotStored)
 {
-    const testing::EchoedRequest hop = testing::ParseEcho(WebFetch(Text(server_.Url("/redirect-cookie"))).View());
-    EXPECT_EQ(hop.requestLine, "GET /echo/hop HTTP/1.1");
-    EXPECT_NE(std::find(hop.headerLines.begin(), hop.headerLines.end(), "Cookie: hop=1"), hop.headerLines.end());
-    EXPECT_TRUE(http::StoredCookieLines().empty());
+    const struct {
+        const char* path;
+        const char* cookieLine;
+    } cases[] = {
+        {"/redirect-cookie", "Cookie: hop=1"},
+        {"/redirect-twice", "Cookie: first=1; hop=1"},
+    };
+    for (const auto& c : cases) {
+        const testing::EchoedRequest hop = testing::ParseEcho(WebFetch(Text(server_.Url(c.path))).View());
+        EXPECT_EQ(hop.requestLine, "GET /echo/hop HTTP/1.1") << c.path;
+        EXPECT_NE(std::find(hop.headerLines.begin(), hop.headerLines.end(), c.cookieLine), hop.headerLines.end())
+            << c.path;
+        EXPECT_TRUE(http::StoredCookies().empty()) << c.path;
+    }
 }
 
 TEST_F(WebFetchCookieTest, LineWithoutEqualsIsRefusedAndThePassGoesOn)
