@@ -68,8 +68,9 @@ public:
     const Text& Item(int position) const
     {
         static const Text none;
-        if (position < 1 || position > Count())
+        if (position < 1 || position > Count()) {
             return none;
+        }
         return items_[static_cast<std::size_t>(position - 1)];
     }
     const std::vector<Text>& Items() const { return items_; }
