@@ -54,9 +54,9 @@ void AppendAllPercentEncoded(std::string& out, std::string_view bytes)
     }
 }
 
-// No non-ASCII character has a '?' among its code page 936 bytes (lead and
-// trail bytes are 0x81 or above, 0x40 or above), so a '?' in the converted
-// text marks a character that code page lacks.
+// No non-ASCII character has a '?' among its code page 936 bytes (0x80 and
+// above, a trail byte 0x40 and above), so a '?' in the converted text marks
+// a character that code page lacks.
 bool CodePageHoldsAll(const Text& converted)
 {
     return converted.View().find('?') == std::string_view::npos;
