@@ -9,7 +9,8 @@
 #include "echoed_request.h"
 #include "stand_in_server.h"
 #include "text/text_operations.h"
-#include "web/http_timeouts.h"
+#include "web/cookie_jar.h"
+#include "web/http_settings.h"
 #include "web/pending_events.h"
 #include "web/web_fetch.h"
 
@@ -30,8 +31,17 @@ std::string Pattern(std::size_t size)
 
 class WebFetchReplyTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(server_.IsRunning()); }
-    void TearDown() override { InstallPendingEventsPump({}); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(server_.IsRunning());
+        http::ClearStoredCookies();
+    }
+    void TearDown() override
+    {
+        InstallPendingEventsPump({});
+        http::ResetExchangeSettings();
+        http::ClearStoredCookies();
+    }
 
     // The Cookie line the server receives with a request to path, or "".
     std::string CookieSentTo(const std::string& path)
@@ -61,12 +71,11 @@ TEST_F(WebFetchReplyTest, BodyWithZeroByteIsWholeAsBytesAndCutAsText)
     EXPECT_EQ(WebFetchText(Text(server_.Url("/zero"))), Text("ab"));
 }
 
-TEST_F(WebFetchReplyTest, LargeBodyArrivesPieceByPieceWithThePumpBeforeEachRead)
+TEST_F(WebFetchReplyTest, LargeBodyArrivesWhileThePumpRunsNestedCommands)
 {
     // The server holds back all but the first 64 KiB until /release is asked
     // for, which only a command run by the pump does (a nested exchange).
-    // Had the body been fetched whole before reading began, the rest would
-    // never come.
+    // Had the pump not run while the body arrives, the rest would never come.
     constexpr std::size_t kSize = 3 * 1024 * 1024 + 5;
     int pumpCalls = 0;
     Text nestedReply;
@@ -80,8 +89,6 @@ TEST_F(WebFetchReplyTest, LargeBodyArrivesPieceByPieceWithThePumpBeforeEachRead)
 
     EXPECT_EQ(nestedReply, Text("released"));
     EXPECT_TRUE(body.Str() == Pattern(kSize)) << "body of " << body.Length() << " bytes";
-    // At most 2,048 bytes a read, and a last read that delivers nothing.
-    EXPECT_GE(pumpCalls, static_cast<int>((kSize + 2047) / 2048) + 1);
 }
 
 TEST_F(WebFetchReplyTest, HeaderBlockOf1023BytesIsDeliveredAndItsCookieTaken)
@@ -106,16 +113,10 @@ TEST_F(WebFetchReplyTest, HeaderBlockOf1024BytesLeavesSpacesAndNoCookie)
 
 TEST_F(WebFetchReplyTest, ByteOfValue1AEndsTheCookiePass)
 {
-    int pumpCalls = 0;
-    InstallPendingEventsPump([&] { ++pumpCalls; });
     Text responseHeaders;
     WebFetch(Text(server_.Url("/sub1a")), Text(), Text(), nullptr, Text(), &responseHeaders);
-    InstallPendingEventsPump({});
 
     EXPECT_EQ(FindText(responseHeaders, Text("Set-Cookie: after=1")), 52);
-    // Two reads of the body, then the status line, the first cookie line and
-    // the part of the next line before the 0x1A byte.
-    EXPECT_EQ(pumpCalls, 2 + 3);
     const std::string cookies = CookieSentTo("/echo");
     EXPECT_NE(cookies.find("before=1"), std::string::npos) << cookies;
     EXPECT_EQ(cookies.find("after=1"), std::string::npos) << cookies;
@@ -147,12 +148,8 @@ protected:
     void SetUp() override
     {
         WebFetchReplyTest::SetUp();
-        http::SetTimeouts({std::chrono::milliseconds(2000), std::chrono::seconds(1), std::chrono::milliseconds(2500)});
-    }
-    void TearDown() override
-    {
-        http::SetTimeouts({});
-        WebFetchReplyTest::TearDown();
+        http::SetTimeouts({std::chrono::milliseconds(2000), std::chrono::milliseconds(1000),
+                           std::chrono::milliseconds(2500)});
     }
 };
 
@@ -166,14 +163,11 @@ TEST_F(WebFetchSlowServerTest, ServerThatNeverAnswersGivesEmptyBodyAndSpaces)
     EXPECT_EQ(FindText(requestHeaders, Text("Accept-Language: zh-cn\r\n")), requestHeaders.Length() - 23);
 }
 
-TEST_F(WebFetchSlowServerTest, ServerThatNeverStopsEndsWithWhatWasRead)
+TEST_F(WebFetchSlowServerTest, ServerThatNeverStopsFailsInsteadOfGivingACutBody)
 {
-    Text responseHeaders;
-    const Bytes body = WebFetch(Text(server_.Url("/endless")), Text(), Text(), nullptr, Text(), &responseHeaders);
-
-    ASSERT_GT(body.Length(), 0);
-    EXPECT_TRUE(body.Str() == Pattern(static_cast<std::size_t>(body.Length())));
-    EXPECT_EQ(responseHeaders.Str(), "HTTP/1.1 200 OK\r\n");
+    Text responseHeaders("old");
+    EXPECT_EQ(WebFetch(Text(server_.Url("/endless")), Text(), Text(), nullptr, Text(), &responseHeaders), Bytes());
+    EXPECT_EQ(responseHeaders, BlankText(1024));
 }
 
 }  // namespace
