@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "echoed_request.h"
@@ -168,6 +169,72 @@ TEST_F(WebFetchSlowServerTest, ServerThatNeverStopsFailsInsteadOfGivingACutBody)
     Text responseHeaders("old");
     EXPECT_EQ(WebFetch(Text(server_.Url("/endless")), Text(), Text(), nullptr, Text(), &responseHeaders), Bytes());
     EXPECT_EQ(responseHeaders, BlankText(1024));
+}
+
+}  // namespace
+}  // namespace tamlo
+
+namespace tamlo {
+namespace {
+
+struct BodyLimitCase {
+    const char* name;
+    const char* path;  // {n} stands for the size
+    std::size_t size;
+    bool whole;  // false: the exchange fails with the empty body
+};
+
+void PrintTo(const BodyLimitCase& row, std::ostream* out) { *out << row.name; }
+
+constexpr std::size_t kLimit = 1024 * 1024;
+
+class BodyLimitTest : public WebFetchReplyTest, public ::testing::WithParamInterface<BodyLimitCase> {};
+
+TEST_P(BodyLimitTest, BodyOverTheLimitFailsInsteadOfBeingCut)
+{
+    http::ExchangeSettings settings;
+    settings.bodyLimit = kLimit;
+    http::SetExchangeSettings(settings);
+    const BodyLimitCase& c = GetParam();
+
+    Text responseHeaders("old");
+    const Bytes body = WebFetch(Text(server_.Url(std::string(c.path) + std::to_string(c.size))), Text(), Text(),
+                                nullptr, Text(), &responseHeaders);
+
+    if (c.whole) {
+        EXPECT_TRUE(body.Str() == Pattern(c.size)) << "body of " << body.Length() << " bytes";
+        EXPECT_TRUE(responseHeaders.Str().starts_with("HTTP/1.1 200 OK\r\n")) << responseHeaders.Str();
+    } else {
+        EXPECT_EQ(body, Bytes());
+        EXPECT_EQ(responseHeaders, BlankText(1024));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, BodyLimitTest,
+    ::testing::Values(BodyLimitCase{"AnnouncedAtTheLimit", "/bytes?n=", kLimit, true},
+                      BodyLimitCase{"AnnouncedOverTheLimit", "/bytes?n=", kLimit + 1, false},
+                      BodyLimitCase{"UnannouncedAtTheLimit", "/unannounced?n=", kLimit, true},
+                      BodyLimitCase{"UnannouncedOverTheLimit", "/unannounced?n=", kLimit + 1, false}),
+    [](const ::testing::TestParamInfo<BodyLimitCase>& param) { return std::string(param.param.name); });
+
+TEST(ExchangeSettingsTest, ProgramDefaultsAndTheirReset)
+{
+    http::ExchangeSettings changed;
+    changed.timeouts.stall = std::chrono::milliseconds(1);
+    changed.bodyLimit = 1;
+    changed.connectTo = {"a:80:127.0.0.1:1"};
+    changed.caFile = "/x";
+    http::SetExchangeSettings(changed);
+    http::ResetExchangeSettings();
+
+    const http::ExchangeSettings settings = http::CurrentExchangeSettings();
+    EXPECT_EQ(settings.timeouts.connect, std::chrono::milliseconds(10'000));
+    EXPECT_EQ(settings.timeouts.stall, std::chrono::milliseconds(20'000));
+    EXPECT_EQ(settings.timeouts.total, std::chrono::milliseconds(60'000));
+    EXPECT_EQ(settings.bodyLimit, std::size_t{256} * 1024 * 1024);
+    EXPECT_TRUE(settings.connectTo.empty());
+    EXPECT_EQ(settings.caFile, "");
 }
 
 }  // namespace
