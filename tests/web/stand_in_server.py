@@ -94,6 +94,16 @@ def reply(conn, status, headers, body):
     conn.sendall(head.encode("latin-1") + body)
 
 
+BODIES = {}
+
+
+def pattern_of(size):
+    """The first size bytes of the pattern, made once per size."""
+    if size not in BODIES:
+        BODIES[size] = (PATTERN * (size // 256 + 1))[:size]
+    return BODIES[size]
+
+
 def number_after(path, key):
     return int(path.split(key)[1].split(b"&")[0])
 
@@ -195,8 +205,7 @@ class Handler(socketserver.BaseRequestHandler):
                 conn.sendall(body[start:start + piece])
                 time.sleep(0.01)
         elif path.startswith(b"/bytes"):
-            size = number_after(path, b"n=")
-            reply(conn, "200 OK", [], (PATTERN * (size // 256 + 1))[:size])
+            reply(conn, "200 OK", [], pattern_of(number_after(path, b"n=")))
         elif path.startswith(b"/unannounced"):
             size = number_after(path, b"n=")
             conn.sendall(b"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + (PATTERN * (size // 256 + 1))[:size])
