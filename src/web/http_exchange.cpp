@@ -8,6 +8,7 @@
 
 #include "web/curl_handles.h"
 #include "web/pending_events.h"
+#include "web/reply_head.h"
 #include "web/wire_safe_text.h"
 
 namespace tamlo::http {
@@ -38,21 +39,6 @@ bool StartsWithNoCase(std::string_view text, std::string_view head)
 bool EqualsNoCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && StartsWithNoCase(a, b);
-}
-
-std::string_view TrimBlanks(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-// The name of a header line, without blanks around it.
-std::string_view HeaderName(std::string_view line)
-{
-    return TrimBlanks(line.substr(0, line.find(':')));
 }
 
 // Names under .invalid never exist (RFC 6761): refuse them here instead of
@@ -264,14 +250,15 @@ private:
         std::vector<std::string> lines;
         callerCookieLine_ = false;
         for (const std::string& line : request_.headerLines) {
-            const std::string_view name = HeaderName(line);
-            const bool bodyHeader = EqualsNoCase(name, "content-length") || EqualsNoCase(name, "content-type");
+            const HeadLine field = ReadHeadLine(line);
+            const bool bodyHeader = IsHeaderNamed(field, "content-length") || IsHeaderNamed(field, "content-type");
             // Credentials are for the host the caller named, never another.
-            const bool credential = EqualsNoCase(name, "cookie") || EqualsNoCase(name, "authorization");
+            const bool cookie = IsHeaderNamed(field, "cookie");
+            const bool credential = cookie || IsHeaderNamed(field, "authorization");
             if ((bodyHeader && !withBodyHeaders) || (credential && leftFirstOrigin_)) {
                 continue;
             }
-            callerCookieLine_ = callerCookieLine_ || EqualsNoCase(name, "cookie");
+            callerCookieLine_ = callerCookieLine_ || cookie;
             lines.push_back(line);
         }
         // Headers libcurl would add on its own, which go out only when the
@@ -440,13 +427,11 @@ private:
     }
 
     // false ends the transfer (libcurl reports a write error).
-    bool OnHeaderLine(std::string_view line)
+    bool OnHeaderLine(std::string_view raw)
     {
         bytesArrived_ = true;
-        while (line.ends_with('\n') || line.ends_with('\r')) {
-            line.remove_suffix(1);
-        }
-        if (line.starts_with("HTTP/")) {
+        const HeadLine line = ReadHeadLine(raw);
+        if (line.kind == HeadLine::Kind::Status) {
             rawHeaders_.clear();
             location_.clear();
             hopSetCookies_.clear();
@@ -454,20 +439,16 @@ private:
         } else if (headComplete_) {
             return true;  // trailers after a chunked body are not part of the block
         }
-        if (line.empty()) {
+        if (line.kind == HeadLine::Kind::End) {
             headComplete_ = true;
             return OnHeadComplete();
         }
-        rawHeaders_.append(line).append("\r\n");
-        const std::string_view name = HeaderName(line);
-        const std::size_t colon = line.find(':');
-        const std::string_view value = colon == std::string_view::npos ? std::string_view()
-                                                                       : TrimBlanks(line.substr(colon + 1));
-        if (EqualsNoCase(name, "location")) {
-            location_ = std::string(value);
-        } else if (StartsWithNoCase(line, "set-cookie:")) {
-            hopSetCookies_.emplace_back(value);
-            setCookies_.push_back(SetCookieLine{hop_.host, std::string(value)});
+        rawHeaders_.append(line.text).append("\r\n");
+        if (IsHeaderNamed(line, "location")) {
+            location_ = std::string(line.value);
+        } else if (IsHeaderNamed(line, "set-cookie")) {
+            hopSetCookies_.emplace_back(line.value);
+            setCookies_.push_back(SetCookieLine{hop_.host, std::string(line.value)});
         }
         return true;
     }
