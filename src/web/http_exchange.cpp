@@ -20,7 +20,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kMaxRedirects = 10;
 // The longest single wait; the window's events are handled between waits,
 // so well within 50 ms of each other.
-constexpr int kWaitSliceMilliseconds = 20;
+constexpr int kWaitSliceMilliseconds = 10;
 // libcurl's own clocks count wall time, nested commands included; ours end
 // every wait long before this one would.
 constexpr long kLibcurlConnectTimeoutMilliseconds = 24L * 60 * 60 * 1000;

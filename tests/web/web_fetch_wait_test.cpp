@@ -104,10 +104,13 @@ protected:
         http::ResetExchangeSettings();
     }
 
-    // Fetches url with a pump that notes the time of every call (and runs
-    // `nested` on its first call); returns the longest gap.
+    // Fetches url with a pump that notes the time of every call; returns the
+    // longest gap.
     milliseconds FetchNotingThePump(const std::string& url, Bytes& body, Text& responseHeaders)
     {
+        // The process's first exchange also sets libcurl up (TLS library
+        // included), once; that is no wait of an exchange.
+        EXPECT_EQ(WebFetchText(Text(server_.Url("/zero"))), Text("ab"));
         std::vector<Clock::time_point> calls;
         InstallPendingEventsPump([&calls] { calls.push_back(Clock::now()); });
         const Clock::time_point start = Clock::now();
