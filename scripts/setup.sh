@@ -13,6 +13,7 @@ packages=(
   fonts-wqy-microhei
   xvfb xauth
   iproute2 util-linux
+  ca-certificates openssl
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 
 #include "web/pending_events.h"
 
@@ -22,10 +23,14 @@ void PumpQtEvents()
 QtEventPumpInstallation::QtEventPumpInstallation()
 {
     InstallPendingEventsPump(&PumpQtEvents);
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        lastWindowClosed_ = QObject::connect(application, &QGuiApplication::lastWindowClosed, &EndRunningExchanges);
+    }
 }
 
 QtEventPumpInstallation::~QtEventPumpInstallation()
 {
+    QObject::disconnect(lastWindowClosed_);
     InstallPendingEventsPump({});
 }
 

@@ -7,6 +7,8 @@
 #include <limits>
 #include <mutex>
 
+#include "web/curl_handles.h"
+
 namespace tamlo::http {
 
 namespace {
@@ -217,6 +219,24 @@ bool StoreCookie(std::string_view host, std::string_view name, std::string_view 
     return true;
 }
 
+bool SetCookie(std::string_view url, std::string_view name, std::string_view data)
+{
+    const UrlHandle parsed(curl_url());
+    const std::string urlText(url);
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, urlText.c_str(), 0) != CURLUE_OK) {
+        return false;
+    }
+    const CurlString host = UrlPart(parsed.get(), CURLUPART_HOST);
+    return host && StoreCookie(host.get(), name, data);
+}
+
+void ClearStoredCookies()
+{
+    Store& store = TheStore();
+    const std::lock_guard lock(store.mutex);
+    store.cookies.clear();
+}
+
 std::vector<Cookie> StoredCookies()
 {
     Store& store = TheStore();
@@ -225,13 +245,13 @@ std::vector<Cookie> StoredCookies()
 }
 
 std::string CookieHeaderValue(const std::vector<Cookie>& cookies, std::string_view host,
-                              std::string_view path, std::time_t now)
+                              std::string_view path, std::time_t now, bool secureChannel)
 {
     const std::string lowerHost = Lower(host);
     const std::string_view requestPath = path.starts_with('/') ? path : std::string_view("/");
     std::vector<const Cookie*> matching;
     for (const Cookie& cookie : cookies) {
-        if (!cookie.secure && !cookie.IsExpiredAt(now) && DomainMatches(cookie, lowerHost) &&
+        if ((secureChannel || !cookie.secure) && !cookie.IsExpiredAt(now) && DomainMatches(cookie, lowerHost) &&
             PathMatches(cookie.path, requestPath)) {
             matching.push_back(&cookie);
         }

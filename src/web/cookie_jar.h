@@ -46,10 +46,18 @@ void PutCookie(std::vector<Cookie>& cookies, Cookie cookie, std::time_t now);
 // The store in the order the cookies were first set.
 std::vector<Cookie> StoredCookies();
 
-// The value of the Cookie header a plain-http request to host and path
-// carries ("a=1; b=2"): the cookies that match it, longer paths first and
-// otherwise in their order in the list; "" when none does.
+// The value of the Cookie header a request to host and path carries
+// ("a=1; b=2"): the cookies that match it, longer paths first and otherwise
+// in their order in the list; "" when none does. Secure cookies go only over
+// a secure channel (HTTPS).
 std::string CookieHeaderValue(const std::vector<Cookie>& cookies, std::string_view host,
-                              std::string_view path, std::time_t now);
+                              std::string_view path, std::time_t now, bool secureChannel);
+
+// Stores a cookie for the host of `url` ("http://host..."); name empty for
+// none; data is the value followed by any attributes. False when refused.
+bool SetCookie(std::string_view url, std::string_view name, std::string_view data);
+
+// Empties the store. Only tests call this, so each starts from nothing.
+void ClearStoredCookies();
 
 }  // namespace tamlo::http

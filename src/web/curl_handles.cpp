@@ -1,6 +1,6 @@
 #include "web/curl_handles.h"
 
-#include <unistd.h>
+#include <utility>
 
 namespace tamlo::http {
 
@@ -11,27 +11,45 @@ bool CurlReady()
     return ready;
 }
 
-OwnedSocket& OwnedSocket::operator=(OwnedSocket&& other) noexcept
+MultiAttachment& MultiAttachment::operator=(MultiAttachment&& other) noexcept
 {
     if (this != &other) {
-        Reset();
-        socket_ = other.Release();
+        Detach();
+        multi_ = std::exchange(other.multi_, nullptr);
+        easy_ = std::exchange(other.easy_, nullptr);
     }
     return *this;
 }
 
-curl_socket_t OwnedSocket::Release()
+bool MultiAttachment::Attach(CURLM* multi, CURL* easy)
 {
-    const curl_socket_t socket = socket_;
-    socket_ = CURL_SOCKET_BAD;
-    return socket;
+    Detach();
+    if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
+        return false;
+    }
+    multi_ = multi;
+    easy_ = easy;
+    return true;
 }
 
-void OwnedSocket::Reset()
+void MultiAttachment::Detach()
 {
-    if (IsOpen()) {
-        ::close(Release());
+    if (multi_ != nullptr) {
+        // Nothing to do about a refusal here: the handles are going anyway.
+        static_cast<void>(curl_multi_remove_handle(multi_, easy_));
+        multi_ = nullptr;
+        easy_ = nullptr;
     }
+}
+
+CurlString UrlPart(CURLU* url, CURLUPart part, unsigned int flags)
+{
+    char* value = nullptr;
+    if (curl_url_get(url, part, &value, flags) != CURLUE_OK) {
+        curl_free(value);
+        return nullptr;
+    }
+    return CurlString(value);
 }
 
 }  // namespace tamlo::http

@@ -1,7 +1,7 @@
 #pragma once
 
-// Owners for the libcurl objects the client layer uses, so each is released
-// exactly once on every path.
+// Owners for the libcurl objects the exchange uses, so each is released
+// exactly once on every path. Each is move-only; a move empties the source.
 //
 // libcurl is linked when the program is built, so there is no library or
 // function to look up at run time and no "client library missing" failure.
@@ -34,27 +34,34 @@ using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
 using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
 using CurlString = std::unique_ptr<char, CurlStringDeleter>;
 
+// An easy handle added to a multi handle; removed again when this goes, so
+// the easy handle is never cleaned up while attached.
+class MultiAttachment {
+public:
+    MultiAttachment() = default;
+    MultiAttachment(const MultiAttachment&) = delete;
+    MultiAttachment& operator=(const MultiAttachment&) = delete;
+    MultiAttachment(MultiAttachment&& other) noexcept : multi_(other.multi_), easy_(other.easy_)
+    {
+        other.multi_ = nullptr;
+        other.easy_ = nullptr;
+    }
+    MultiAttachment& operator=(MultiAttachment&& other) noexcept;
+    ~MultiAttachment() { Detach(); }
+
+    // False when libcurl refused; nothing is attached then.
+    bool Attach(CURLM* multi, CURL* easy);
+    void Detach();
+
+private:
+    CURLM* multi_ = nullptr;
+    CURL* easy_ = nullptr;
+};
+
 // curl_global_init, once per process; false when it failed.
 bool CurlReady();
 
-// A socket descriptor that is closed when its owner goes.
-class OwnedSocket {
-public:
-    OwnedSocket() = default;
-    explicit OwnedSocket(curl_socket_t socket) : socket_(socket) {}
-    OwnedSocket(const OwnedSocket&) = delete;
-    OwnedSocket& operator=(const OwnedSocket&) = delete;
-    OwnedSocket(OwnedSocket&& other) noexcept : socket_(other.Release()) {}
-    OwnedSocket& operator=(OwnedSocket&& other) noexcept;
-    ~OwnedSocket() { Reset(); }
-
-    bool IsOpen() const { return socket_ != CURL_SOCKET_BAD; }
-    curl_socket_t Get() const { return socket_; }
-    curl_socket_t Release();
-    void Reset();
-
-private:
-    curl_socket_t socket_ = CURL_SOCKET_BAD;
-};
+// One part of a parsed URL, or nothing.
+CurlString UrlPart(CURLU* url, CURLUPart part, unsigned int flags = 0);
 
 }  // namespace tamlo::http

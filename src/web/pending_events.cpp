@@ -12,6 +12,12 @@ PendingEventsPump& InstalledPump()
     return pump;
 }
 
+std::uint64_t& EndingCount()
+{
+    static std::uint64_t count = 0;
+    return count;
+}
+
 }  // namespace
 
 void InstallPendingEventsPump(PendingEventsPump pump)
@@ -26,6 +32,16 @@ void ProcessPendingEvents()
     if (pump) {
         pump();
     }
+}
+
+void EndRunningExchanges()
+{
+    ++EndingCount();
+}
+
+std::uint64_t ExchangeEndingCount()
+{
+    return EndingCount();
 }
 
 }  // namespace tamlo

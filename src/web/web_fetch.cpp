@@ -1,11 +1,13 @@
 #include "web/web_fetch.h"
 
-#include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "text/memory_stream.h"
 #include "text/text_operations.h"
-#include "web/http_client.h"
+#include "web/cookie_jar.h"
+#include "web/http_exchange.h"
 #include "web/pending_events.h"
 #include "web/url.h"
 #include "web/wire_safe_text.h"
@@ -18,7 +20,6 @@ const Text kUserAgent("Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)");
 const Text kDefaultAccept(
     "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, "
     "application/vnd.ms-excel, application/vnd.ms-powerpoint, application/msword, */*\r\n");
-constexpr int kReadBufferSize = 2048;
 constexpr int kResponseHeaderBufferSize = 1024;
 
 bool Holds(const Text& block, const char* marker)
@@ -51,22 +52,29 @@ Text WithBodyHeaders(Text block, const Text& postData)
     return ConcatText({block, Text("Content-Length: "), IntToText(TextLength(postData)), Text("\r\n")});
 }
 
-Bytes ReadWholeBody(http::Request& request)
+// The block as header lines. Every CR and LF ends a line, so no line handed
+// on can hold one.
+std::vector<std::string> HeaderLines(std::string_view block)
 {
-    MemoryStream body;
-    std::array<char, kReadBufferSize> buffer{};
-    for (;;) {
-        ProcessPendingEvents();
-        const std::size_t count = request.Read(buffer.data(), buffer.size());
-        if (count == 0) {
-            break;
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < block.size()) {
+        const std::size_t end = std::min(block.find_first_of("\r\n", start), block.size());
+        if (end > start) {
+            lines.emplace_back(block.substr(start, end - start));
         }
-        body.WriteBytes(Bytes(std::string_view(buffer.data(), count)));
+        start = end + 1;
     }
-    body.SeekToStart();
-    Bytes result = body.ReadBytes(body.GetLength());
-    body.Close();
-    return result;
+    return lines;
+}
+
+std::string TrimSpaces(std::string_view text)
+{
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
 // Every Set-Cookie line of the block goes to the store for "http://" + host.
@@ -91,6 +99,63 @@ void StoreReplyCookies(const Text& responseHeaders, const Text& host)
     lines.Close();
 }
 
+// The whole exchange; the body comes back as gathered, never copied, and
+// nullopt stands for the failure marker.
+std::optional<std::string> Fetch(const Text& url, const Text& method, const Text& proxy, Text* requestHeaders,
+                                 const Text& postData, Text* responseHeaders)
+{
+    const Text host = UrlHost(url);
+    Text block = WithDefaultHeaders(requestHeaders != nullptr ? *requestHeaders : Text(), url);
+
+    // The request line carries the method as written; only its kind is chosen here.
+    const Text kind = ToUpperCase(method);
+    const bool get = method.IsEmpty() || kind == Text("GET");
+    const bool post = kind == Text("POST");
+    if (!get && !post) {
+        if (requestHeaders != nullptr) {
+            *requestHeaders = block;
+        }
+        return std::nullopt;
+    }
+    if (post && !postData.IsEmpty()) {
+        block = WithBodyHeaders(block, postData);
+    }
+
+    http::ExchangeRequest request;
+    request.method = method.Str();
+    request.host = host.Str();
+    request.port = UrlPort(url);
+    request.target = UrlPath(url).Str();
+    request.headerLines = HeaderLines(block.View());
+    request.body = post ? postData.Str() : std::string();
+    request.userAgent = kUserAgent.Str();
+    // Blanks around the address are dropped; one inside it makes it no address.
+    request.proxy = RemoveAllSpaces(proxy).IsEmpty() ? std::string() : TrimSpaces(proxy.View());
+    request.cookies = http::StoredCookies();
+    request.settings = http::CurrentExchangeSettings();
+
+    http::ExchangeReply reply = http::Exchange(request);
+    if (reply.end == http::ExchangeEnd::HostUnreachable) {
+        return std::nullopt;  // nothing was sent: both blocks stay as they were
+    }
+    if (requestHeaders != nullptr) {
+        *requestHeaders = block;
+    }
+    // Only a complete reply's head fits into the 1,024-byte buffer, and only
+    // when it leaves room for the terminating zero; otherwise all spaces.
+    Text responseBlock = BlankText(kResponseHeaderBufferSize);
+    if (reply.end == http::ExchangeEnd::Completed && reply.rawHeaders.size() < kResponseHeaderBufferSize) {
+        responseBlock = Text(std::move(reply.rawHeaders));  // up to a zero byte, as a C buffer would
+    }
+    if (Holds(responseBlock, "Set-Cookie: ")) {
+        StoreReplyCookies(responseBlock, host);
+    }
+    if (responseHeaders != nullptr) {
+        *responseHeaders = std::move(responseBlock);
+    }
+    return std::move(reply.body);
+}
+
 }  // namespace
 
 Bytes FailureMarker()
@@ -101,73 +166,17 @@ Bytes FailureMarker()
 Bytes WebFetch(const Text& url, const Text& method, const Text& proxy, Text* requestHeaders,
                const Text& postData, Text* responseHeaders)
 {
-    Text scratchRequestHeaders;
-    Text scratchResponseHeaders;
-    Text& requestBlock = requestHeaders != nullptr ? *requestHeaders : scratchRequestHeaders;
-    Text& responseBlock = responseHeaders != nullptr ? *responseHeaders : scratchResponseHeaders;
-
-    const Text path = UrlPath(url);
-    const Text host = UrlHost(url);
-
-    const Text proxyList = RemoveAllSpaces(proxy).IsEmpty() ? Text() : ConcatText({Text("http="), proxy});
-    std::optional<http::Session> session = http::Session::Open(kUserAgent.View(), proxyList.View());
-    if (!session) {
-        return FailureMarker();
-    }
-    std::optional<http::Connection> connection = http::Connection::Connect(*session, host.View(), UrlPort(url));
-    if (!connection) {
-        session->Close();
-        return FailureMarker();
-    }
-    std::optional<http::Request> request = http::Request::Open(*connection, method.View(), path.View());
-    if (!request) {
-        connection->Close();
-        session->Close();
-        return FailureMarker();
-    }
-
-    Text block = WithDefaultHeaders(requestBlock, url);
-    requestBlock = block;
-
-    // The request line carries the method as written; only its kind is chosen here.
-    const Text kind = ToUpperCase(method);
-    if (method.IsEmpty() || kind == Text("GET")) {
-        request->Send(block.View(), {});
-    } else if (kind == Text("POST")) {
-        if (!postData.IsEmpty()) {
-            block = WithBodyHeaders(block, postData);
-            requestBlock = block;
-        }
-        request->Send(block.View(), postData.View());
-    } else {
-        connection->Close();
-        session->Close();
-        request->Close();
-        return FailureMarker();
-    }
-
-    Bytes body = ReadWholeBody(*request);
-
-    // A block that does not fit the buffer leaves it as it was: all spaces.
-    responseBlock = BlankText(kResponseHeaderBufferSize);
-    if (std::optional<std::string> raw = request->RawHeaders(kResponseHeaderBufferSize)) {
-        responseBlock = Text(std::string_view(*raw));  // up to a zero byte, as a C buffer would
-    }
-
-    request->Close();
-    connection->Close();
-    session->Close();
-
-    if (Holds(responseBlock, "Set-Cookie: ")) {
-        StoreReplyCookies(responseBlock, host);
-    }
-    return body;
+    std::optional<std::string> body = Fetch(url, method, proxy, requestHeaders, postData, responseHeaders);
+    return body ? Bytes(std::move(*body)) : FailureMarker();
 }
 
 Text WebFetchText(const Text& url, const Text& method, const Text& proxy, Text* requestHeaders,
                   const Text& postData, Text* responseHeaders)
 {
-    return BytesToText(WebFetch(url, method, proxy, requestHeaders, postData, responseHeaders));
+    // The failure marker reads as the empty text; a body as its bytes up to
+    // the first zero byte, cut in place.
+    std::optional<std::string> body = Fetch(url, method, proxy, requestHeaders, postData, responseHeaders);
+    return body ? Text(std::move(*body)) : Text();
 }
 
 }  // namespace tamlo

@@ -2,7 +2,6 @@
 // source box, sent by its command and routine, decoded by a stand-in that
 // reads queries and form bodies as web back ends do (decoding_stand_in.py).
 // The decoded address must be the one the program holds for what was typed.
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "app/service_bindings.h"
 #include "services/decoded_fields.h"
 #include "services/typed_addresses.h"
+#include "services_stand_in.h"
 
 namespace tamlo {
 namespace {
@@ -30,10 +30,8 @@ class AddressEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* dir = std::getenv("STAND_IN_DIR");
-        ASSERT_NE(dir, nullptr) << "STAND_IN_DIR is not set: run through run_in_private_network.sh "
-                                   "with decoding_stand_in.py";
-        standInDir = dir;
+        ASSERT_TRUE(standIn.IsReady()) << "the decoding stand-in did not start: " DECODING_STAND_IN;
+        standInDir = standIn.Dir();
         TakeDecodedRequests(standInDir);
         window.show();
         QApplication::setActiveWindow(&window);
@@ -58,6 +56,7 @@ protected:
         return window.findChild<QPushButton*>(QString::fromUtf8("按钮") + QString::number(number));
     }
 
+    const testing::ServicesStandIn standIn{DECODING_STAND_IN};
     std::string standInDir;
     ProgramDocuments documents;
     QtEventPumpInstallation pump;

@@ -1,15 +1,18 @@
 // The program's own window, commands, routines and exchange against local
-// stand-ins of the three services, reached through their built-in host names.
-// Runs inside a private network namespace (run_in_private_network.sh), where
-// those names resolve to 127.0.0.1; elsewhere every test is skipped.
+// stand-ins of the three services, reached through their built-in host names:
+// as any user through the exchange's test-only connect-to setting, and inside
+// a private network namespace (run_in_private_network.sh), where the names
+// resolve to 127.0.0.1 and the code runs unmodified.
 #include <netdb.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,17 +32,12 @@
 #include "app/service_bindings.h"
 #include "services/service_hosts.h"
 #include "services/service_routines.h"
+#include "services_stand_in.h"
 
 namespace tamlo {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string StandInDir()
-{
-    const char* dir = std::getenv("STAND_IN_DIR");
-    return dir != nullptr ? dir : "";
-}
 
 std::string ResolveIpv4(const char* host)
 {
@@ -66,9 +64,8 @@ class EndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (StandInDir().empty()) {
-            GTEST_SKIP() << "needs the private network namespace of run_in_private_network.sh";
-        }
+        standIn_ = std::make_unique<testing::ServicesStandIn>(Listening());
+        ASSERT_TRUE(standIn_->IsReady()) << "the services' stand-in did not start";
         for (const auto& entry : fs::directory_iterator(StandInDir())) {
             if (entry.path().filename().string().rfind("request-", 0) == 0) {
                 fs::remove(entry.path());
@@ -79,12 +76,12 @@ protected:
         QApplication::setActiveWindow(&window);
     }
 
-    static void SetMode(const std::string& words)
-    {
-        std::ofstream(fs::path(StandInDir()) / "mode") << words << "\n";
-    }
+    virtual testing::ServicesStandIn::Listening Listening() const { return testing::ServicesStandIn::Listening::Yes; }
 
-    static std::vector<RecordedRequest> Requests()
+    std::string StandInDir() const { return standIn_->Dir(); }
+    void SetMode(const std::string& words) const { standIn_->SetMode(words); }
+
+    std::vector<RecordedRequest> Requests() const
     {
         std::vector<fs::path> files;
         for (const auto& entry : fs::directory_iterator(StandInDir())) {
@@ -129,13 +126,18 @@ protected:
         QTest::mouseClick(Button(page), Qt::LeftButton);
     }
 
+    std::unique_ptr<testing::ServicesStandIn> standIn_;
     ProgramDocuments documents;
     QtEventPumpInstallation pump;
     MainWindow window{BindServiceRoutines(documents.BaiduReply(), documents.BailuReply())};
 };
 
-TEST_F(EndToEndTest, ServiceHostNamesResolveToTheStandIn)
+// Run inside run_in_private_network.sh only: the unmodified name lookup.
+class PrivateNetworkTest : public EndToEndTest {};
+
+TEST_F(PrivateNetworkTest, ServiceHostNamesResolveToTheStandIn)
 {
+    ASSERT_TRUE(standIn_->InPrivateNetwork()) << "run this test through run_in_private_network.sh";
     for (const char* host : {TamloServiceHost, BaiduServiceHost, BailuServiceHost}) {
         EXPECT_EQ(ResolveIpv4(host), "127.0.0.1") << host;
     }
@@ -253,32 +255,48 @@ TEST_F(EndToEndTest, ClickOnAnotherPageDuringARequestFillsThatPageFirst)
     EXPECT_EQ(writes, (std::vector<std::string>{"4: http://dwz.cn/baidu", "2: http://tamlo.cn/tamlo"}));
 }
 
-TEST_F(EndToEndTest, WindowClosedDuringARequestEndsTheProgramAfterIt)
+TEST_F(EndToEndTest, WindowClosedDuringARequestEndsTheProgramWithinASecond)
 {
-    SetMode("slow echo");
+    // The stand-in never answers: only the closing can end the request early.
+    SetMode("stall");
     bool closedDuringRequest = false;
     QObject::connect(Box(2), &QLineEdit::textChanged, [this, &closedDuringRequest] {
         closedDuringRequest = !window.isVisible();
     });
+    std::chrono::steady_clock::time_point closed;
     QMetaObject::invokeMethod(
         qApp,
-        [this] {
+        [this, &closed] {
             // Waits in the queue until the exchange lets the window handle it.
             QMetaObject::invokeMethod(
-                qApp, [this] { QTest::keyClick(&window, Qt::Key_Escape); }, Qt::QueuedConnection);
+                qApp,
+                [this, &closed] {
+                    closed = std::chrono::steady_clock::now();
+                    QTest::keyClick(&window, Qt::Key_Escape);
+                },
+                Qt::QueuedConnection);
             Shorten(1, QStringLiteral("http://example.com/late"));
         },
         Qt::QueuedConnection);
 
     const int exitCode = QApplication::exec();  // a lost quit would hang here (the test's timeout)
+    const auto closing = std::chrono::steady_clock::now() - closed;
 
     EXPECT_EQ(exitCode, 0);
     EXPECT_TRUE(closedDuringRequest);
-    EXPECT_EQ(Box(2)->text(), QStringLiteral("http://tamlo.cn/late"));
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(closing).count(), 1000);
+    // The request came back failed; its result went to the closed window only.
+    EXPECT_EQ(GetBoxText(*Box(2)), Text(ServiceFallbackText));
 }
 
-// Run without a stand-in: nothing listens on port 80.
-class UnreachableServiceTest : public EndToEndTest {};
+// The names lead to a port where nothing listens.
+class UnreachableServiceTest : public EndToEndTest {
+protected:
+    testing::ServicesStandIn::Listening Listening() const override
+    {
+        return testing::ServicesStandIn::Listening::No;
+    }
+};
 
 TEST_F(UnreachableServiceTest, EveryPageShowsTheFallbackText)
 {

@@ -2,7 +2,7 @@
 # Runs a test program inside a private network namespace in which the three
 # service host names resolve to 127.0.0.1, where the local stand-in listens
 # on port 80. Needs root (unshare, mount); otherwise reports the test skipped
-# with exit code 77.
+# with exit code 77 - except in CI (CI=true), where a skip is a failure.
 #
 # Usage: run_in_private_network.sh [--no-stand-in] STAND_IN_SCRIPT TEST_PROGRAM [ARGS...]
 set -euo pipefail
@@ -15,14 +15,20 @@ fi
 stand_in=$1
 shift
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "SKIPPED: a private network namespace needs root"
+cannot_run() {
+  if [ "${CI:-}" = "true" ]; then
+    echo "FAILED: $1 (CI runs every test)"
+    exit 1
+  fi
+  echo "SKIPPED: $1"
   exit 77
+}
+if [ "$(id -u)" -ne 0 ]; then
+  cannot_run "a private network namespace needs root"
 fi
 for tool in unshare ip mount python3; do
   if ! command -v "$tool" >/dev/null; then
-    echo "SKIPPED: $tool is missing"
-    exit 77
+    cannot_run "$tool is missing"
   fi
 done
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Local stand-in for the three shortening services, for end-to-end tests.
 
-Listens on 127.0.0.1 (port 80 inside the test's private network namespace)
-and answers by the Host header: tamlo.cn with an HTML page, dwz.cn and
+Listens on 127.0.0.1 (port 80 inside the test's private network namespace;
+with --port 0 on a free port, which it prints on its first line, for tests
+that send the three host names there themselves) and answers by the Host
+header: tamlo.cn with an HTML page, dwz.cn and
 bailu.cn with JSON. Every request is recorded raw in DIR/request-NNNN.txt:
 the request line exactly as received, the headers, an empty line, the body.
 The reply is chosen by the words in DIR/mode, read before each request:
@@ -19,7 +21,10 @@ The reply is chosen by the words in DIR/mode, read before each request:
   not-json    dwz.cn and bailu.cn answer with an HTML error page
   refuse      close the connection without any reply
 
-Standard library only. Ends on SIGTERM.
+  stall       read the request and never answer
+
+Standard library only. Ends on SIGTERM, or with --until-stdin-closes when its
+standard input closes (so it never outlives the test that started it).
 """
 
 import argparse
@@ -114,6 +119,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if "refuse" in mode:
             self.close_connection = True
             return
+        if "stall" in mode:
+            time.sleep(30)
+            self.close_connection = True
+            return
         host = (self.headers.get("Host") or "").split(":")[0].lower()
         target = self.path.encode("latin-1")
         content_type, payload = reply_for(host, long_url_of(target, body), mode)
@@ -144,12 +153,19 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--port", type=int, default=80)
     parser.add_argument("--dir", required=True)
+    parser.add_argument("--until-stdin-closes", action="store_true")
     arguments = parser.parse_args()
     STATE_DIR = arguments.dir
     server = Server(("127.0.0.1", arguments.port), Handler)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
     with open(os.path.join(STATE_DIR, "ready"), "w", encoding="ascii") as handle:
         handle.write(str(os.getpid()))
+    if arguments.port == 0:
+        print(server.server_address[1], flush=True)
+    if arguments.until_stdin_closes:
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        sys.stdin.read()
+        os._exit(0)  # handlers still waiting (slow, stall) end with the process
     server.serve_forever()
 
 

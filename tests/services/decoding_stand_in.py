@@ -112,6 +112,7 @@ def main():
     parser.add_argument("--decode", action="store_true")
     parser.add_argument("--port", type=int, default=80)
     parser.add_argument("--dir")
+    parser.add_argument("--until-stdin-closes", action="store_true")
     arguments = parser.parse_args()
     if arguments.decode:
         decode_lines()
@@ -121,6 +122,12 @@ def main():
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
     with open(os.path.join(STATE_DIR, "ready"), "w", encoding="ascii") as handle:
         handle.write(str(os.getpid()))
+    if arguments.port == 0:
+        print(server.server_address[1], flush=True)
+    if arguments.until_stdin_closes:
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        sys.stdin.read()
+        os._exit(0)
     server.serve_forever()
 
 

@@ -1,16 +1,13 @@
 // The three routines against the local stand-in of their services (see
-// tests/app/stand_in_services.py), reached through the built-in host names
-// inside a private network namespace; elsewhere the tests are skipped.
+// tests/app/stand_in_services.py), reached through the built-in host names.
 #include "services/service_routines.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "json/json_document.h"
+#include "services_stand_in.h"
 
 namespace tamlo {
 namespace {
@@ -46,16 +43,14 @@ const RoutineCase Cases[] = {
 
 TEST(ServiceRoutinesTest, ShortAddressOrFallbackText)
 {
-    const char* dir = std::getenv("STAND_IN_DIR");
-    if (dir == nullptr) {
-        GTEST_SKIP() << "needs the private network namespace of run_in_private_network.sh";
-    }
+    const testing::ServicesStandIn standIn;
+    ASSERT_TRUE(standIn.IsReady()) << "the services' stand-in did not start";
     JsonDocument baiduReply;
     JsonDocument bailuReply;
     const Text longUrl("http://example.com/page");
     for (const RoutineCase& testCase : Cases) {
         SCOPED_TRACE(testCase.name);
-        std::ofstream(std::filesystem::path(dir) / "mode") << testCase.mode << "\n";
+        standIn.SetMode(testCase.mode);
         Text result;
         switch (testCase.service) {
         case Service::Tamlo: result = ShortenViaTamlo(longUrl); break;

@@ -1,8 +1,7 @@
 // Each routine sends the address so that its service, decoding the query or
 // form body as web back ends do (decoding_stand_in.py), gets back exactly
 // the address it was given. Runs with the decoding stand-in behind the
-// built-in host names (run_in_private_network.sh sets STAND_IN_DIR).
-#include <cstdlib>
+// built-in host names, as any user.
 #include <functional>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "json/json_document.h"
 #include "services/decoded_fields.h"
 #include "services/service_routines.h"
+#include "services_stand_in.h"
 #include "services/typed_addresses.h"
 
 namespace tamlo {
@@ -24,9 +24,9 @@ struct ServiceCase {
 
 TEST(UrlValueRoundTripTest, EveryServiceDecodesTheAddressByteForByte)
 {
-    const char* dir = std::getenv("STAND_IN_DIR");
-    ASSERT_NE(dir, nullptr) << "STAND_IN_DIR is not set: run through run_in_private_network.sh "
-                               "with decoding_stand_in.py";
+    const testing::ServicesStandIn standIn(DECODING_STAND_IN);
+    ASSERT_TRUE(standIn.IsReady()) << "the decoding stand-in did not start: " DECODING_STAND_IN;
+    const std::string& dir = standIn.Dir();
     JsonDocument baiduReply;
     JsonDocument bailuReply;
     const ServiceCase services[] = {

@@ -69,6 +69,7 @@ struct SendCase {
     std::string host;
     std::string path;
     std::string header;
+    bool secureChannel = false;
 };
 
 void PrintTo(const SendCase& row, std::ostream* out) { *out << row.name; }
@@ -103,7 +104,7 @@ protected:
 TEST_P(CookieHeaderValueTest, SendsWhatMatchesInOrder)
 {
     const SendCase& c = GetParam();
-    EXPECT_EQ(CookieHeaderValue(Jar(), c.host, c.path, kNow), c.header);
+    EXPECT_EQ(CookieHeaderValue(Jar(), c.host, c.path, kNow, c.secureChannel), c.header);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -121,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
         SendCase{"OtherHost", "example.org", "/", ""},
         SendCase{"SuffixWithoutDot", "badexample.com", "/", ""},
         SendCase{"AddressOnlyItsOwn", "127.0.0.1", "/", "ip=8"},
-        SendCase{"AddressIsNoSubdomain", "1.127.0.0.1", "/", ""}),
+        SendCase{"AddressIsNoSubdomain", "1.127.0.0.1", "/", ""},
+        SendCase{"SecureOnlyOverHttps", "www.example.com", "/", "b=1; longer=2; wide=3; safe=6", true}),
     [](const ::testing::TestParamInfo<SendCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -1,28 +1,39 @@
 #include "stand_in_server.h"
 
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <sstream>
 #include <string>
 
 namespace tamlo::testing {
 
-StandInServer::StandInServer()
+StandInServer::StandInServer(const std::vector<std::string>& arguments)
+    : StandInServer(STAND_IN_SERVER_SCRIPT, arguments)
+{
+}
+
+StandInServer::StandInServer(std::string script, const std::vector<std::string>& arguments)
 {
     int toServer[2];
     int fromServer[2];
     if (pipe(toServer) != 0 || pipe(fromServer) != 0) {
         return;
     }
+    std::vector<std::string> words{"python3", std::move(script)};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
         dup2(toServer[0], STDIN_FILENO);
         dup2(fromServer[1], STDOUT_FILENO);
         close(toServer[1]);
         close(fromServer[0]);
-        execlp("python3", "python3", STAND_IN_SERVER_SCRIPT, static_cast<char*>(nullptr));
+        execvp("python3", argv.data());
         _exit(127);
     }
     close(toServer[0]);
@@ -34,7 +45,10 @@ StandInServer::StandInServer()
         line += c;
     }
     close(fromServer[0]);
-    port_ = std::atoi(line.c_str());
+    std::istringstream printed(line);
+    for (int port = 0; printed >> port;) {
+        ports_.push_back(port);
+    }
 }
 
 StandInServer::~StandInServer()
@@ -50,12 +64,12 @@ StandInServer::~StandInServer()
 
 std::string StandInServer::Url(const std::string& path) const
 {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
+    return "http://127.0.0.1:" + std::to_string(Port()) + path;
 }
 
 std::string StandInServer::UrlOnLocalhost(const std::string& path) const
 {
-    return "http://localhost:" + std::to_string(port_) + path;
+    return "http://localhost:" + std::to_string(Port()) + path;
 }
 
 }  // namespace tamlo::testing

@@ -1,22 +1,30 @@
 #pragma once
 
-// Runs stand_in_server.py for the duration of a test: it listens on a free
-// port of 127.0.0.1 and ends when this object closes its standard input.
+// Runs a stand-in server script for the duration of a test: it listens on
+// free ports of 127.0.0.1, prints them on its first line and ends when this
+// object closes its standard input.
 
 #include <string>
+#include <vector>
+
 #include <sys/types.h>
 
 namespace tamlo::testing {
 
 class StandInServer {
 public:
-    StandInServer();
+    // stand_in_server.py; each "--tls CERT KEY" in arguments adds a TLS port.
+    explicit StandInServer(const std::vector<std::string>& arguments = {});
+    StandInServer(std::string script, const std::vector<std::string>& arguments);
     StandInServer(const StandInServer&) = delete;
     StandInServer& operator=(const StandInServer&) = delete;
     ~StandInServer();
 
-    bool IsRunning() const { return port_ > 0; }
-    int Port() const { return port_; }
+    bool IsRunning() const { return !ports_.empty() && ports_.front() > 0; }
+    // The plain HTTP port.
+    int Port() const { return PortAt(0); }
+    // The n-th port printed (0: plain HTTP, then the TLS ones in order).
+    int PortAt(std::size_t index) const { return index < ports_.size() ? ports_[index] : 0; }
     // "http://127.0.0.1:PORT" followed by path.
     std::string Url(const std::string& path) const;
     // The same server under another host name (for cookie isolation).
@@ -25,7 +33,7 @@ public:
 private:
     pid_t pid_ = -1;
     int input_ = -1;
-    int port_ = 0;
+    std::vector<int> ports_;
 };
 
 }  // namespace tamlo::testing

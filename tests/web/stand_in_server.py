@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Stand-in web server (and HTTP proxy) for the exchange tests.
 
-Listens on 127.0.0.1 on a free port and prints that port on its first line.
+Listens on 127.0.0.1 on a free port and prints that port on its first line,
+followed by one more port for every "--tls CERT KEY" given: a listener that
+speaks TLS with that certificate and answers the same paths.
 Each connection is answered by the behaviour its request path names (the
 path of an absolute-form proxy request counts the same way):
 
@@ -26,12 +28,22 @@ path of an absolute-form proxy request counts the same way):
   /redirect-twice   302 to /redirect-cookie, setting the cookie first=1
   /stall            reads the request and never answers
   /endless          sends body bytes until the client goes away
+  /late?ms=N        waits N ms before the status line, then answers "late"
+  /slow-big?n=N     N bytes of the pattern in 32 pieces, 10 ms apart
+  /bytes?n=N        N bytes of the pattern with their Content-Length
+  /unannounced?n=N  N bytes without Content-Length, ended by closing
+  /chain?n=K        302 to /chain?n=K-1 (K > 0) and then closes the
+                    connection without saying so; /chain?n=0 answers
+  /redirect-to?URL  302 to URL (everything after the "?")
+  /r307, /r308      307 / 308 to /echo/kept
+  /cookie-secure    a secure cookie and a plain one
 
 Runs until its standard input closes, so it never outlives the test.
 """
 
 import os
 import socketserver
+import ssl
 import sys
 import threading
 import time
@@ -82,6 +94,20 @@ def reply(conn, status, headers, body):
     conn.sendall(head.encode("latin-1") + body)
 
 
+BODIES = {}
+
+
+def pattern_of(size):
+    """The first size bytes of the pattern, made once per size."""
+    if size not in BODIES:
+        BODIES[size] = (PATTERN * (size // 256 + 1))[:size]
+    return BODIES[size]
+
+
+def number_after(path, key):
+    return int(path.split(key)[1].split(b"&")[0])
+
+
 def block_of_size(size):
     """A reply head whose header block (status line and header lines, each
     ended by CR LF, without the closing empty line) is exactly `size` bytes,
@@ -94,6 +120,12 @@ def block_of_size(size):
 
 class Handler(socketserver.BaseRequestHandler):
     def handle(self):
+        try:
+            self.answer()
+        except OSError:
+            pass  # a client that went away, or refused our certificate
+
+    def answer(self):
         conn = self.request
         request = read_request(conn)
         if not request:
@@ -161,6 +193,38 @@ class Handler(socketserver.BaseRequestHandler):
                     time.sleep(0.01)
             except OSError:
                 pass
+        elif path.startswith(b"/late"):
+            time.sleep(number_after(path, b"ms=") / 1000)
+            reply(conn, "200 OK", [], b"late")
+        elif path.startswith(b"/slow-big"):
+            size = number_after(path, b"n=")
+            body = (PATTERN * (size // 256 + 1))[:size]
+            conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\n\r\n" % size)
+            piece = size // 32 + 1
+            for start in range(0, size, piece):
+                conn.sendall(body[start:start + piece])
+                time.sleep(0.01)
+        elif path.startswith(b"/bytes"):
+            reply(conn, "200 OK", [], pattern_of(number_after(path, b"n=")))
+        elif path.startswith(b"/unannounced"):
+            size = number_after(path, b"n=")
+            conn.sendall(b"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + (PATTERN * (size // 256 + 1))[:size])
+        elif path.startswith(b"/chain"):
+            left = number_after(path, b"n=")
+            if left == 0:
+                reply(conn, "200 OK", [], b"chain end")
+            else:
+                # Looks like a connection that stays open; the handler's end closes it.
+                conn.sendall(b"HTTP/1.1 302 Found\r\nLocation: /chain?n=%d\r\n"
+                             b"Content-Length: 5\r\n\r\nmoved" % (left - 1))
+        elif path.startswith(b"/redirect-to?"):
+            reply(conn, "302 Found", ["Location: " + path[13:].decode("latin-1")], b"moved")
+        elif path == b"/r307":
+            reply(conn, "307 Temporary Redirect", ["Location: /echo/kept"], b"moved")
+        elif path == b"/r308":
+            reply(conn, "308 Permanent Redirect", ["Location: /echo/kept"], b"moved")
+        elif path == b"/cookie-secure":
+            reply(conn, "200 OK", ["Set-Cookie: s=1; secure", "Set-Cookie: p=1"], b"ok")
         else:
             reply(conn, "200 OK", [], b"plain")
 
@@ -170,10 +234,27 @@ class Server(socketserver.ThreadingTCPServer):
     allow_reuse_address = True
 
 
+class TlsServer(Server):
+    def __init__(self, address, handler, cert, key):
+        super().__init__(address, handler)
+        self.context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        self.context.load_cert_chain(cert, key)
+
+    def get_request(self):
+        conn, address = self.socket.accept()
+        # The handshake happens in the handler's thread, on its first read.
+        return self.context.wrap_socket(conn, server_side=True, do_handshake_on_connect=False), address
+
+
 def main():
-    server = Server(("127.0.0.1", 0), Handler)
-    print(server.server_address[1], flush=True)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
+    servers = [Server(("127.0.0.1", 0), Handler)]
+    arguments = sys.argv[1:]
+    while len(arguments) >= 3 and arguments[0] == "--tls":
+        servers.append(TlsServer(("127.0.0.1", 0), Handler, arguments[1], arguments[2]))
+        arguments = arguments[3:]
+    print(" ".join(str(server.server_address[1]) for server in servers), flush=True)
+    for server in servers:
+        threading.Thread(target=server.serve_forever, daemon=True).start()
     sys.stdin.read()
     os._exit(0)  # handlers still waiting (/stall, /big) end with the process
 

@@ -19,11 +19,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server_.IsRunning());
-        if (!http::StoredCookies().empty()) {
-            // The store lives as long as the process; ctest runs each test alone.
-            GTEST_SKIP() << "needs a process whose cookie store is still empty";
-        }
+        // The store lives as long as the process: each test starts from nothing.
+        http::ClearStoredCookies();
     }
+    void TearDown() override { http::ClearStoredCookies(); }
 
     void Fetch(const std::string& url) { ASSERT_EQ(WebFetchText(Text(url)).IsEmpty(), false) << url; }
 

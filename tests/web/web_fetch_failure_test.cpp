@@ -1,6 +1,6 @@
 // Exchanges that cannot reach their host give the failure marker and leave
-// both header variables alone; the layer's connect fails at once for an
-// unknown name or a refused port.
+// both header variables alone: the transfer reports an unknown name or a
+// refused port before anything is sent.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "web/http_client.h"
+#include "web/http_exchange.h"
 #include "web/web_fetch.h"
 
 namespace tamlo {
@@ -51,26 +51,32 @@ TEST(WebFetchFailureTest, UnreachableProxyGivesTheMarker)
     EXPECT_EQ(WebFetch(Text("http://example.invalid/"), Text(), Text(proxy)), Bytes(std::string(255, '\0')));
 }
 
-TEST(ClientLayerTest, ConnectFailsForUnknownNamesAndBadPorts)
-{
-    std::optional<http::Session> session = http::Session::Open("agent", "");
-    ASSERT_TRUE(session);
-    EXPECT_FALSE(http::Connection::Connect(*session, "nohost.invalid", 80));
-    EXPECT_FALSE(http::Connection::Connect(*session, "INVALID.", 80));
-    EXPECT_FALSE(http::Connection::Connect(*session, "127.0.0.1", ClosedPort()));
-    EXPECT_FALSE(http::Connection::Connect(*session, "127.0.0.1", -1));
-    EXPECT_FALSE(http::Connection::Connect(*session, "127.0.0.1", 65536));
-    EXPECT_FALSE(http::Connection::Connect(*session, "", 80));
-}
+struct UnreachableCase {
+    const char* name;
+    std::string host;
+    int port;
+};
 
-TEST(ClientLayerTest, ClosedOrMovedHandlesGiveNone)
+TEST(ExchangeTest, HostThatCannotBeReachedEndsBeforeAnythingIsSent)
 {
-    std::optional<http::Session> session = http::Session::Open("agent", "");
-    ASSERT_TRUE(session);
-    http::Session moved = std::move(*session);
-    EXPECT_FALSE(http::Connection::Connect(*session, "127.0.0.1", 80));
-    moved.Close();
-    EXPECT_FALSE(http::Connection::Connect(moved, "127.0.0.1", 80));
+    const UnreachableCase cases[] = {
+        {"reserved .invalid name", "nohost.invalid", 80},
+        {"bare INVALID with a final dot", "INVALID.", 80},
+        {"refused port", "127.0.0.1", ClosedPort()},
+        {"negative port", "127.0.0.1", -1},
+        {"port above 65535", "127.0.0.1", 65536},
+        {"empty host", "", 80},
+    };
+    for (const UnreachableCase& c : cases) {
+        http::ExchangeRequest request;
+        request.host = c.host;
+        request.port = c.port;
+        request.target = "/x";
+        const http::ExchangeReply reply = http::Exchange(request);
+        EXPECT_EQ(reply.end, http::ExchangeEnd::HostUnreachable) << c.name;
+        EXPECT_EQ(reply.rawHeaders, "") << c.name;
+        EXPECT_EQ(reply.body, "") << c.name;
+    }
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "echoed_request.h"
 #include "stand_in_server.h"
 #include "text/text_operations.h"
-#include "web/http_timeouts.h"
+#include "web/cookie_jar.h"
+#include "web/http_settings.h"
 #include "web/pending_events.h"
 #include "web/web_fetch.h"
 
@@ -30,8 +32,17 @@ std::string Pattern(std::size_t size)
 
 class WebFetchReplyTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(server_.IsRunning()); }
-    void TearDown() override { InstallPendingEventsPump({}); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(server_.IsRunning());
+        http::ClearStoredCookies();
+    }
+    void TearDown() override
+    {
+        InstallPendingEventsPump({});
+        http::ResetExchangeSettings();
+        http::ClearStoredCookies();
+    }
 
     // The Cookie line the server receives with a request to path, or "".
     std::string CookieSentTo(const std::string& path)
@@ -61,12 +72,11 @@ TEST_F(WebFetchReplyTest, BodyWithZeroByteIsWholeAsBytesAndCutAsText)
     EXPECT_EQ(WebFetchText(Text(server_.Url("/zero"))), Text("ab"));
 }
 
-TEST_F(WebFetchReplyTest, LargeBodyArrivesPieceByPieceWithThePumpBeforeEachRead)
+TEST_F(WebFetchReplyTest, LargeBodyArrivesWhileThePumpRunsNestedCommands)
 {
     // The server holds back all but the first 64 KiB until /release is asked
     // for, which only a command run by the pump does (a nested exchange).
-    // Had the body been fetched whole before reading began, the rest would
-    // never come.
+    // Had the pump not run while the body arrives, the rest would never come.
     constexpr std::size_t kSize = 3 * 1024 * 1024 + 5;
     int pumpCalls = 0;
     Text nestedReply;
@@ -80,8 +90,6 @@ TEST_F(WebFetchReplyTest, LargeBodyArrivesPieceByPieceWithThePumpBeforeEachRead)
 
     EXPECT_EQ(nestedReply, Text("released"));
     EXPECT_TRUE(body.Str() == Pattern(kSize)) << "body of " << body.Length() << " bytes";
-    // At most 2,048 bytes a read, and a last read that delivers nothing.
-    EXPECT_GE(pumpCalls, static_cast<int>((kSize + 2047) / 2048) + 1);
 }
 
 TEST_F(WebFetchReplyTest, HeaderBlockOf1023BytesIsDeliveredAndItsCookieTaken)
@@ -106,16 +114,10 @@ TEST_F(WebFetchReplyTest, HeaderBlockOf1024BytesLeavesSpacesAndNoCookie)
 
 TEST_F(WebFetchReplyTest, ByteOfValue1AEndsTheCookiePass)
 {
-    int pumpCalls = 0;
-    InstallPendingEventsPump([&] { ++pumpCalls; });
     Text responseHeaders;
     WebFetch(Text(server_.Url("/sub1a")), Text(), Text(), nullptr, Text(), &responseHeaders);
-    InstallPendingEventsPump({});
 
     EXPECT_EQ(FindText(responseHeaders, Text("Set-Cookie: after=1")), 52);
-    // Two reads of the body, then the status line, the first cookie line and
-    // the part of the next line before the 0x1A byte.
-    EXPECT_EQ(pumpCalls, 2 + 3);
     const std::string cookies = CookieSentTo("/echo");
     EXPECT_NE(cookies.find("before=1"), std::string::npos) << cookies;
     EXPECT_EQ(cookies.find("after=1"), std::string::npos) << cookies;
@@ -147,12 +149,8 @@ protected:
     void SetUp() override
     {
         WebFetchReplyTest::SetUp();
-        http::SetTimeouts({std::chrono::milliseconds(2000), std::chrono::seconds(1), std::chrono::milliseconds(2500)});
-    }
-    void TearDown() override
-    {
-        http::SetTimeouts({});
-        WebFetchReplyTest::TearDown();
+        http::SetTimeouts({std::chrono::milliseconds(2000), std::chrono::milliseconds(1000),
+                           std::chrono::milliseconds(2500)});
     }
 };
 
@@ -166,14 +164,77 @@ TEST_F(WebFetchSlowServerTest, ServerThatNeverAnswersGivesEmptyBodyAndSpaces)
     EXPECT_EQ(FindText(requestHeaders, Text("Accept-Language: zh-cn\r\n")), requestHeaders.Length() - 23);
 }
 
-TEST_F(WebFetchSlowServerTest, ServerThatNeverStopsEndsWithWhatWasRead)
+TEST_F(WebFetchSlowServerTest, ServerThatNeverStopsFailsInsteadOfGivingACutBody)
 {
-    Text responseHeaders;
-    const Bytes body = WebFetch(Text(server_.Url("/endless")), Text(), Text(), nullptr, Text(), &responseHeaders);
+    Text responseHeaders("old");
+    EXPECT_EQ(WebFetch(Text(server_.Url("/endless")), Text(), Text(), nullptr, Text(), &responseHeaders), Bytes());
+    EXPECT_EQ(responseHeaders, BlankText(1024));
+}
 
-    ASSERT_GT(body.Length(), 0);
-    EXPECT_TRUE(body.Str() == Pattern(static_cast<std::size_t>(body.Length())));
-    EXPECT_EQ(responseHeaders.Str(), "HTTP/1.1 200 OK\r\n");
+}  // namespace
+}  // namespace tamlo
+
+namespace tamlo {
+namespace {
+
+struct BodyLimitCase {
+    const char* name;
+    const char* path;  // {n} stands for the size
+    std::size_t size;
+    bool whole;  // false: the exchange fails with the empty body
+};
+
+void PrintTo(const BodyLimitCase& row, std::ostream* out) { *out << row.name; }
+
+constexpr std::size_t kLimit = 1024 * 1024;
+
+class BodyLimitTest : public WebFetchReplyTest, public ::testing::WithParamInterface<BodyLimitCase> {};
+
+TEST_P(BodyLimitTest, BodyOverTheLimitFailsInsteadOfBeingCut)
+{
+    http::ExchangeSettings settings;
+    settings.bodyLimit = kLimit;
+    http::SetExchangeSettings(settings);
+    const BodyLimitCase& c = GetParam();
+
+    Text responseHeaders("old");
+    const Bytes body = WebFetch(Text(server_.Url(std::string(c.path) + std::to_string(c.size))), Text(), Text(),
+                                nullptr, Text(), &responseHeaders);
+
+    if (c.whole) {
+        EXPECT_TRUE(body.Str() == Pattern(c.size)) << "body of " << body.Length() << " bytes";
+        EXPECT_TRUE(responseHeaders.Str().starts_with("HTTP/1.1 200 OK\r\n")) << responseHeaders.Str();
+    } else {
+        EXPECT_EQ(body, Bytes());
+        EXPECT_EQ(responseHeaders, BlankText(1024));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, BodyLimitTest,
+    ::testing::Values(BodyLimitCase{"AnnouncedAtTheLimit", "/bytes?n=", kLimit, true},
+                      BodyLimitCase{"AnnouncedOverTheLimit", "/bytes?n=", kLimit + 1, false},
+                      BodyLimitCase{"UnannouncedAtTheLimit", "/unannounced?n=", kLimit, true},
+                      BodyLimitCase{"UnannouncedOverTheLimit", "/unannounced?n=", kLimit + 1, false}),
+    [](const ::testing::TestParamInfo<BodyLimitCase>& param) { return std::string(param.param.name); });
+
+TEST(ExchangeSettingsTest, ProgramDefaultsAndTheirReset)
+{
+    http::ExchangeSettings changed;
+    changed.timeouts.stall = std::chrono::milliseconds(1);
+    changed.bodyLimit = 1;
+    changed.connectTo = {"a:80:127.0.0.1:1"};
+    changed.caFile = "/x";
+    http::SetExchangeSettings(changed);
+    http::ResetExchangeSettings();
+
+    const http::ExchangeSettings settings = http::CurrentExchangeSettings();
+    EXPECT_EQ(settings.timeouts.connect, std::chrono::milliseconds(10'000));
+    EXPECT_EQ(settings.timeouts.stall, std::chrono::milliseconds(20'000));
+    EXPECT_EQ(settings.timeouts.total, std::chrono::milliseconds(60'000));
+    EXPECT_EQ(settings.bodyLimit, std::size_t{256} * 1024 * 1024);
+    EXPECT_TRUE(settings.connectTo.empty());
+    EXPECT_EQ(settings.caFile, "");
 }
 
 }  // namespace

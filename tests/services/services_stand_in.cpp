@@ -1,0 +1,89 @@
+#include "services_stand_in.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "services/service_hosts.h"
+#include "stand_in_server.h"
+#include "web/http_settings.h"
+
+namespace tamlo::testing {
+
+namespace {
+
+// A port of 127.0.0.1 on which nothing listens (it was free a moment ago).
+int ClosedPort()
+{
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    close(probe);
+    return ntohs(address.sin_port);
+}
+
+}  // namespace
+
+ServicesStandIn::ServicesStandIn(Listening listening) { Start(STAND_IN_SERVICES_SCRIPT, listening); }
+
+ServicesStandIn::ServicesStandIn(const std::string& script) { Start(script, Listening::Yes); }
+
+void ServicesStandIn::Start(const std::string& script, Listening listening)
+{
+    if (const char* dir = std::getenv("STAND_IN_DIR"); dir != nullptr) {
+        inPrivateNetwork_ = true;
+        dir_ = dir;
+        ready_ = true;
+        return;
+    }
+    std::string pattern = (std::filesystem::temp_directory_path() / "tamlo-services-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        return;
+    }
+    dir_ = pattern;
+    int port = 0;
+    if (listening == Listening::Yes) {
+        server_ = std::make_unique<StandInServer>(
+            script, std::vector<std::string>{"--port", "0", "--dir", dir_, "--until-stdin-closes"});
+        port = server_->Port();
+        if (port <= 0) {
+            return;
+        }
+    } else {
+        port = ClosedPort();
+    }
+    http::ExchangeSettings settings = http::CurrentExchangeSettings();
+    for (const char* host : {TamloServiceHost, BaiduServiceHost, BailuServiceHost}) {
+        settings.connectTo.push_back(std::string(host) + ":80:127.0.0.1:" + std::to_string(port));
+    }
+    http::SetExchangeSettings(settings);
+    ready_ = true;
+}
+
+ServicesStandIn::~ServicesStandIn()
+{
+    if (!inPrivateNetwork_) {
+        http::ResetExchangeSettings();
+        server_.reset();
+        if (!dir_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir_, ignored);
+        }
+    }
+}
+
+void ServicesStandIn::SetMode(const std::string& words) const
+{
+    std::ofstream(std::filesystem::path(dir_) / "mode") << words << "\n";
+}
+
+}  // namespace tamlo::testing

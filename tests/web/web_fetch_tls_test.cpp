@@ -1,0 +1,137 @@
+// A service may send us on to https://: the hop is followed with the
+// certificate and host name checked, and secure cookies go only there.
+// The stand-in's certificates are made fresh for the run, signed by a test
+// CA that the client is handed through its test-only setting.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "echoed_request.h"
+#include "text/text_operations.h"
+#include "stand_in_server.h"
+#include "web/cookie_jar.h"
+#include "web/http_settings.h"
+#include "web/web_fetch.h"
+
+namespace tamlo {
+namespace {
+
+namespace fs = std::filesystem;
+
+enum Listener { kGood = 1, kWrongName = 2, kUnknownCa = 3 };
+
+class WebFetchTlsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        certificates_ = fs::temp_directory_path() / ("tamlo-tls-" + std::to_string(::getpid()));
+        fs::create_directories(certificates_);
+        const std::string make = std::string("bash ") + MAKE_TEST_CERTIFICATES + " " + certificates_.string();
+        if (std::system(make.c_str()) != 0) {
+            return;
+        }
+        std::vector<std::string> arguments;
+        for (const char* name : {"good", "wrong-name", "unknown-ca"}) {
+            arguments.insert(arguments.end(), {"--tls", (certificates_ / (std::string(name) + ".pem")).string(),
+                                               (certificates_ / (std::string(name) + ".key")).string()});
+        }
+        server_ = std::make_unique<testing::StandInServer>(arguments);
+    }
+    static void TearDownTestSuite()
+    {
+        server_.reset();
+        fs::remove_all(certificates_);
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(server_ && server_->IsRunning() && server_->PortAt(kUnknownCa) > 0)
+            << "the TLS stand-in did not start (openssl and python3's ssl are needed)";
+        http::ClearStoredCookies();
+        TrustTheTestCa(true);
+    }
+    void TearDown() override
+    {
+        http::ResetExchangeSettings();
+        http::ClearStoredCookies();
+    }
+
+    static void TrustTheTestCa(bool trust)
+    {
+        http::ExchangeSettings settings = http::CurrentExchangeSettings();
+        settings.caFile = trust ? (certificates_ / "ca.pem").string() : std::string();
+        http::SetExchangeSettings(settings);
+    }
+
+    // A plain-http request that the stand-in redirects to its TLS listener.
+    static std::string ViaRedirect(const std::string& host, Listener listener, const std::string& path)
+    {
+        const std::string secure = "https://" + host + ":" + std::to_string(server_->PortAt(listener)) + path;
+        return server_->UrlOnLocalhost("/redirect-to?" + secure);
+    }
+
+    static inline fs::path certificates_;
+    static inline std::unique_ptr<testing::StandInServer> server_;
+};
+
+struct CertificateCase {
+    const char* name;
+    const char* host;
+    Listener listener;
+    bool trustTheTestCa;
+    const char* requestLine;  // "" when the exchange fails
+};
+
+void PrintTo(const CertificateCase& row, std::ostream* out) { *out << row.name; }
+
+class CertificateTest : public WebFetchTlsTest, public ::testing::WithParamInterface<CertificateCase> {};
+
+TEST_P(CertificateTest, RedirectToHttpsIsFollowedOnlyToAVerifiedServer)
+{
+    const CertificateCase& c = GetParam();
+    TrustTheTestCa(c.trustTheTestCa);
+    Text responseHeaders("old");
+    const Bytes body = WebFetch(Text(ViaRedirect(c.host, c.listener, "/echo/secure")), Text(), Text(), nullptr,
+                                Text(), &responseHeaders);
+
+    if (std::string(c.requestLine).empty()) {
+        EXPECT_EQ(body, Bytes());
+        EXPECT_EQ(responseHeaders, BlankText(1024));
+    } else {
+        EXPECT_EQ(testing::ParseEcho(body.View()).requestLine, c.requestLine);
+        EXPECT_TRUE(responseHeaders.Str().starts_with("HTTP/1.1 200 OK\r\n")) << responseHeaders.Str();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Certificates, CertificateTest,
+    ::testing::Values(
+        CertificateCase{"SignedByTheTestCa", "localhost", kGood, true, "GET /echo/secure HTTP/1.1"},
+        CertificateCase{"SignedByTheTestCaForTheAddress", "127.0.0.1", kGood, true, "GET /echo/secure HTTP/1.1"},
+        CertificateCase{"IssuedForAnotherName", "localhost", kWrongName, true, ""},
+        CertificateCase{"SignedByAnUnknownCa", "localhost", kUnknownCa, true, ""},
+        CertificateCase{"TestCaNotInTheSystemStore", "localhost", kGood, false, ""}),
+    [](const ::testing::TestParamInfo<CertificateCase>& param) { return std::string(param.param.name); });
+
+TEST_F(WebFetchTlsTest, SecureCookieGoesOnlyOverHttps)
+{
+    ASSERT_EQ(WebFetchText(Text(server_->UrlOnLocalhost("/cookie-secure"))), Text("ok"));
+
+    const testing::EchoedRequest plain = testing::ParseEcho(WebFetch(Text(server_->UrlOnLocalhost("/echo"))).View());
+    const testing::EchoedRequest secure =
+        testing::ParseEcho(WebFetch(Text(ViaRedirect("localhost", kGood, "/echo/secure"))).View());
+
+    EXPECT_NE(std::find(plain.headerLines.begin(), plain.headerLines.end(), "Cookie: p=1"), plain.headerLines.end());
+    EXPECT_NE(std::find(secure.headerLines.begin(), secure.headerLines.end(), "Cookie: s=1; p=1"),
+              secure.headerLines.end());
+}
+
+}  // namespace
+}  // namespace tamlo
