@@ -142,6 +142,10 @@ std::size_t Search(std::string_view text, std::string_view sought, std::size_t f
     std::size_t matched = 0;
     for (std::size_t i = from; i < text.size();) {
         if (matched == 0) {
+            // A partial match can fail past the last place a whole one fits.
+            if (i > lastStart) {
+                return std::string_view::npos;
+            }
             i = FindFirstByte<kIgnoreCase>(text, i, lastStart + 1, first);
             if (i > lastStart) {
                 return std::string_view::npos;

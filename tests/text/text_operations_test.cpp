@@ -167,6 +167,7 @@ TEST(FindText, FollowsThePositionAndDoubleByteRules)
         {"a match at a second byte is passed over for the next", Cat({kShang, "AA"}), "AA", 1, false, 3},
         {"overlapping candidates: the second one counts", Cat({"\x81", "aab"}), "ab", 1, false, 3},
         {"near match resumes inside itself", "aaab", "aab", 1, false, 2},
+        {"a partial match failing at the end", "ababx", "abc", 1, false, -1},
         {"ignore case from either case of a letter", Cat({kShang, "xA"}), "xa", 1, true, 3},
         {"sought of 100 bytes at a character start", Cat({"\x81", std::string(101, 'a')}), std::string(100, 'a'),
          1, false, 3},
