@@ -9,6 +9,8 @@ import re
 import sys
 
 OURS = re.compile(r"/ours(/|$)")
+# What Google Benchmark appends to a name on its own.
+DECORATIONS = re.compile(r"/(iterations:\d+|repeats:\d+|threads:\d+|min_time:[\d.]+|manual_time|real_time|process_time)")
 
 
 def medians(paths):
@@ -42,7 +44,7 @@ def table_rows(rows):
     for name, ours in rows.items():
         if not OURS.search(name):
             continue
-        figure = OURS.sub(lambda m: "/" if m.group(1) else "", name, count=1)
+        figure = DECORATIONS.sub("", OURS.sub(lambda m: "/" if m.group(1) else "", name, count=1))
         peer = rows.get(OURS.sub(lambda m: "/peer" + m.group(1), name, count=1))
         if peer is None:
             yield figure, pretty_time(ours["real_time"], ours["time_unit"]), "no peer", "-"

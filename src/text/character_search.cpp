@@ -29,52 +29,38 @@ unsigned char Key(unsigned char byte)
     }
 }
 
-// Answers "does a character begin here?" for positions asked in increasing
-// order, by walking forward from the scan start; each byte is walked over at
-// most once however many candidates are asked about.
+// Answers "does a character begin here?" for positions asked in strictly
+// increasing order, each at or after the scan start. A byte below 0x80 always
+// ends a character (a one-byte character or the second byte of a double-byte
+// one), so a character begins right after it; within a run of bytes of 0x80
+// and above that follows a character start, characters begin at every second
+// byte. Looking back from the position never goes behind the last answer, so
+// all answers together read each byte once.
 class CharacterStarts {
 public:
     CharacterStarts(std::string_view text, std::size_t first) : text_(text), next_(first) {}
 
     bool Contains(std::size_t position)
     {
-        while (next_ < position) {
-            next_ = SkipSingleByteCharacters(next_, position);
-            if (next_ < position) {
-                next_ += 2;  // a lead byte and the byte it takes with it
-            }
+        std::size_t runStart = position;
+        while (runStart > next_ && ByteAt(text_, runStart - 1) >= kLeadByteMin) {
+            --runStart;
         }
-        return next_ == position;
+        const bool begins = (position - runStart) % 2 == 0;
+        next_ = begins ? position : position + 1;
+        return begins;
     }
 
 private:
-    // The first byte of 0x80 or above in [from, to), or `to`. Runs of plain
-    // ASCII are passed eight bytes at a time.
-    std::size_t SkipSingleByteCharacters(std::size_t from, std::size_t to) const
-    {
-        constexpr std::uint64_t kHighBits = 0x8080808080808080;
-        while (to - from >= 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, text_.data() + from, sizeof word);
-            if ((word & kHighBits) != 0) {
-                break;
-            }
-            from += 8;
-        }
-        while (from < to && ByteAt(text_, from) < kLeadByteMin) {
-            ++from;
-        }
-        return from;
-    }
-
     std::string_view text_;
-    std::size_t next_;
+    std::size_t next_;  // the first character start after the last answer, or at it
 };
 
 // For every length k of a matched prefix of the sought bytes, the length of
 // its longest proper prefix that is also its suffix: how much of a partial
 // match still stands after a mismatch (Knuth-Morris-Pratt). Short tables, the
-// common case, stay off the heap.
+// common case, stay off the heap. A Text is shorter than 2^31 bytes, so the
+// lengths fit 32 bits.
 template <bool kIgnoreCase>
 class ResumeTable {
 public:
@@ -95,7 +81,7 @@ public:
             if (next == Key<kIgnoreCase>(ByteAt(sought, border))) {
                 ++border;
             }
-            lengths_[i + 1] = border;
+            lengths_[i + 1] = static_cast<std::uint32_t>(border);
         }
     }
     ResumeTable(const ResumeTable&) = delete;
@@ -104,9 +90,9 @@ public:
     std::size_t After(std::size_t matched) const { return lengths_[matched]; }
 
 private:
-    std::array<std::size_t, 64> onStack_{};
-    std::vector<std::size_t> onHeap_;
-    std::size_t* lengths_ = onStack_.data();
+    std::array<std::uint32_t, 64> onStack_;  // only the entries up to the sought length are written and read
+    std::vector<std::uint32_t> onHeap_;
+    std::uint32_t* lengths_ = onStack_.data();
 };
 
 // The first position in [from, end) whose byte can begin a match, or `end`.
