@@ -58,8 +58,19 @@ def table_rows(rows):
                        f"{ours[counter] / peer[counter]:.2f}")
 
 
+def in_order(lines):
+    """Figures in the order first seen, each figure's rows by growing size."""
+    families = {}
+    def key(line):
+        family, _, size = line[0].partition(" ")[0].rpartition("/")
+        if not size.isdigit():
+            family, size = line[0].partition(" ")[0], "0"
+        return families.setdefault(family, len(families)), int(size), line[0]
+    return sorted(lines, key=key)
+
+
 def main(paths):
-    lines = list(table_rows(medians(paths)))
+    lines = in_order(list(table_rows(medians(paths))))
     if not lines:
         print("bench: no paired rows found", file=sys.stderr)
         return 1
