@@ -90,7 +90,8 @@ public:
     std::size_t After(std::size_t matched) const { return lengths_[matched]; }
 
 private:
-    std::array<std::uint32_t, 64> onStack_;  // only the entries up to the sought length are written and read
+    // Left unset: only the entries up to the sought length are used, all written first.
+    std::array<std::uint32_t, 64> onStack_;
     std::vector<std::uint32_t> onHeap_;
     std::uint32_t* lengths_ = onStack_.data();
 };
@@ -111,9 +112,10 @@ std::size_t FindFirstByte(std::string_view text, std::size_t from, std::size_t e
     return from;
 }
 
-// Knuth-Morris-Pratt over the bytes, so no byte of the text is compared more
-// than twice; whenever nothing is matched it jumps to the next possible first
-// byte. A full match counts only where a character begins.
+// Knuth-Morris-Pratt over the bytes: at most two comparisons per byte of the
+// text in all, however the sought text repeats itself. Whenever nothing is
+// matched it jumps to the next possible first byte. A full match counts only
+// where a character begins.
 template <bool kIgnoreCase>
 std::size_t Search(std::string_view text, std::string_view sought, std::size_t from)
 {
