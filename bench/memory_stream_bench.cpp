@@ -1,5 +1,7 @@
 // Gathers a reply body the way the exchange does (2,048-byte pieces) and reads
-// it back whole; the per-byte cost should stay flat as the body grows.
+// it back whole, beside a plain std::string that is appended to and copied
+// out. The per-byte cost should stay flat as the body grows. Arguments are
+// body sizes in MiB.
 
 #include <benchmark/benchmark.h>
 
@@ -12,11 +14,12 @@ namespace {
 
 constexpr int kPieceSize = 2048;
 
-void GatherAndReadBack(benchmark::State& state)
+std::int64_t BodySize(const benchmark::State& state) { return state.range(0) * 1024 * 1024; }
+
+void GatherAndReadBackOurs(benchmark::State& state)
 {
-    const std::int64_t bodySize = state.range(0) * 1024 * 1024;
     const tamlo::Bytes piece(std::string(kPieceSize, 'x'));
-    const std::int64_t pieces = bodySize / kPieceSize;
+    const std::int64_t pieces = BodySize(state) / kPieceSize;
 
     for (auto _ : state) {
         tamlo::MemoryStream stream;
@@ -28,19 +31,36 @@ void GatherAndReadBack(benchmark::State& state)
         benchmark::DoNotOptimize(body);
         stream.Close();
     }
-    state.SetBytesProcessed(state.iterations() * bodySize);
-    state.SetComplexityN(bodySize);
+    state.SetBytesProcessed(state.iterations() * BodySize(state));
 }
 
-BENCHMARK(GatherAndReadBack)
-    ->ArgName("MiB")
-    ->Arg(1)
-    ->Arg(4)
-    ->Arg(16)
-    ->Arg(64)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+void GatherAndReadBackPeer(benchmark::State& state)
+{
+    const std::string piece(kPieceSize, 'x');
+    const std::int64_t pieces = BodySize(state) / kPieceSize;
+
+    for (auto _ : state) {
+        std::string gathered;
+        for (std::int64_t i = 0; i < pieces; ++i) {
+            gathered.append(piece);
+        }
+        std::string body(gathered);
+        benchmark::DoNotOptimize(body);
+    }
+    state.SetBytesProcessed(state.iterations() * BodySize(state));
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::RegisterBenchmark("GatherAndReadBack/ours", GatherAndReadBackOurs)->RangeMultiplier(4)->Range(1, 64)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("GatherAndReadBack/peer", GatherAndReadBackPeer)->RangeMultiplier(4)->Range(1, 64)->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/character_search.h"
+
 namespace tamlo {
 
 namespace {
@@ -24,19 +26,6 @@ unsigned char At(std::string_view bytes, std::size_t index)
 unsigned char FoldAsciiUpper(unsigned char byte)
 {
     return (byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
-}
-
-bool EqualAt(std::string_view text, std::size_t position, std::string_view sought, bool ignoreCase)
-{
-    if (!ignoreCase) {
-        return text.compare(position, sought.size(), sought) == 0;
-    }
-    for (std::size_t i = 0; i < sought.size(); ++i) {
-        if (FoldAsciiUpper(At(text, position + i)) != FoldAsciiUpper(At(sought, i))) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // Copies the text character by character; `convert` maps one-byte characters,
@@ -147,15 +136,15 @@ int CompareText(const Text& first, const Text& second)
 
 int TextLength(const Text& text) { return text.Length(); }
 
-Text ConcatText(std::initializer_list<Text> parts)
+Text ConcatText(std::initializer_list<TextPart> parts)
 {
     std::size_t total = 0;
-    for (const Text& part : parts) {
+    for (const TextPart& part : parts) {
         total += part.View().size();
     }
     std::string joined;
     joined.reserve(total);
-    for (const Text& part : parts) {
+    for (const TextPart& part : parts) {
         joined.append(part.View());
     }
     return Text(std::move(joined));
@@ -164,31 +153,15 @@ Text ConcatText(std::initializer_list<Text> parts)
 int FindText(const Text& text, const Text& sought, int start, bool ignoreCase)
 {
     const std::string_view haystack = text.View();
-    const std::string_view needle = sought.View();
-    const std::size_t length = haystack.size();
-
-    std::size_t p = start <= 1 ? 0 : static_cast<std::size_t>(start) - 1;
-    if (p >= length) {
+    const std::size_t from = start <= 1 ? 0 : static_cast<std::size_t>(start) - 1;
+    if (from >= haystack.size()) {
         return -1;  // nothing left to scan
     }
-    if (needle.empty()) {
+    if (sought.IsEmpty()) {
         return 1;  // by rule, even when the scan begins later
     }
-    const std::size_t m = needle.size();
-    while (length - p >= m) {
-        if (EqualAt(haystack, p, needle, ignoreCase)) {
-            return static_cast<int>(p) + 1;
-        }
-        if (IsLeadByte(At(haystack, p))) {
-            if (p + 1 == length) {
-                return -1;
-            }
-            p += 2;
-        } else {
-            p += 1;
-        }
-    }
-    return -1;
+    const std::size_t found = FindAtCharacterStart(haystack, sought.View(), from, ignoreCase);
+    return found == std::string_view::npos ? -1 : static_cast<int>(found) + 1;
 }
 
 Text TextLeft(const Text& text, int count)

@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <string_view>
 
 #include "text/text.h"
 
@@ -14,7 +15,26 @@ namespace tamlo {
 // 0 when equal, -1 when first sorts before second, 1 when after (unsigned bytes).
 int CompareText(const Text& first, const Text& second);
 int TextLength(const Text& text);
-Text ConcatText(std::initializer_list<Text> parts);
+
+// One part of a ConcatText call: a view of a Text or of a zero-terminated
+// string, so the parts are read in place instead of copied into the list
+// first. It lives only as long as the call's full expression.
+class TextPart {
+public:
+    TextPart(const Text& text) : bytes_(text.View()) {}
+    TextPart(const char* zeroTerminated)
+        : bytes_(zeroTerminated == nullptr ? std::string_view() : std::string_view(zeroTerminated))
+    {
+    }
+
+    std::string_view View() const { return bytes_; }
+
+private:
+    std::string_view bytes_;
+};
+
+// Measures every part first and builds the result in one allocation.
+Text ConcatText(std::initializer_list<TextPart> parts);
 
 int FindText(const Text& text, const Text& sought, int start = 1, bool ignoreCase = false);
 Text TextLeft(const Text& text, int count);

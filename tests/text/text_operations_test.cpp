@@ -113,6 +113,16 @@ TEST(ConcatText, JoinsInOrderAndSkipsEmptyParts)
     EXPECT_TRUE(ConcatText({Text(), Text()}).IsEmpty());
 }
 
+TEST(ConcatText, TakesLiteralsAndTemporariesAsParts)
+{
+    const char* absent = nullptr;
+    EXPECT_EQ(ConcatText({"http://", T("host"), absent, IntToText(80), ""}).Str(), "http://host80");
+    // A part may be the very Text the result is assigned to.
+    Text block("a");
+    block = ConcatText({block, block, "b"});
+    EXPECT_EQ(block.Str(), "aab");
+}
+
 // --- FindText -------------------------------------------------------------
 
 TEST(FindText, FollowsThePositionAndDoubleByteRules)
@@ -154,6 +164,13 @@ TEST(FindText, FollowsThePositionAndDoubleByteRules)
         {"lead byte at the very end stops the scan", "ab\x81", "z", 1, false, -1},
         {"lead byte at the very end still compares", "ab\x81", "\x81", 1, false, 3},
         {"double-byte sought", Cat({"a", kZhong, kWen}), std::string(kWen), 1, false, 4},
+        {"a match at a second byte is passed over for the next", Cat({kShang, "AA"}), "AA", 1, false, 3},
+        {"overlapping candidates: the second one counts", Cat({"\x81", "aab"}), "ab", 1, false, 3},
+        {"near match resumes inside itself", "aaab", "aab", 1, false, 2},
+        {"a partial match failing at the end", "ababx", "abc", 1, false, -1},
+        {"ignore case from either case of a letter", Cat({kShang, "xA"}), "xa", 1, true, 3},
+        {"sought of 100 bytes at a character start", Cat({"\x81", std::string(101, 'a')}), std::string(100, 'a'),
+         1, false, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
