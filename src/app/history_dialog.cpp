@@ -81,6 +81,9 @@ HistoryDialog::HistoryDialog(const HistoryStore& store, QWidget* parent) : QDial
     copy_->setObjectName(QStringLiteral("historyCopy"));
     QPushButton* clear = buttons->addButton(QString::fromUtf8("清除历史"), QDialogButtonBox::DestructiveRole);
     clear->setObjectName(QStringLiteral("historyClear"));
+    // Enter copies; clearing is never what a stray Enter does.
+    clear->setAutoDefault(false);
+    copy_->setDefault(true);
     QPushButton* close = buttons->addButton(QString::fromUtf8("关闭"), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("historyClose"));
     layout->addWidget(buttons);
