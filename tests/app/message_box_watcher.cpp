@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QTimer>
 
 namespace tamlo::testing {
 
@@ -26,16 +25,17 @@ QString ButtonName(QMessageBox::StandardButton button)
 
 MessageBoxWatcher::MessageBoxWatcher(QMessageBox::StandardButton answer) : answer_(answer)
 {
-    // A zero timer fires inside the box's own event loop, once it is shown.
-    QTimer::singleShot(0, [this] { Poll(); });
+    QObject::connect(&poll_, &QTimer::timeout, &poll_, [this] { Poll(); });
+    poll_.start(5);
 }
 
 void MessageBoxWatcher::Poll()
 {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr) {
-        return;  // nothing was shown: observed_.seen stays false
+        return;  // not up (yet): observed_.seen stays false
     }
+    poll_.stop();
     observed_.seen = true;
     observed_.applicationModal = box->windowModality() == Qt::ApplicationModal;
     observed_.hasOwner = box->parentWidget() != nullptr;

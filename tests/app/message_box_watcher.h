@@ -2,10 +2,14 @@
 
 // Observes the next modal message box, notes what it showed and closes it
 // with one of its buttons, so a test can run code that waits for the user.
+// It polls until a box is up or the watcher goes away: the poll belongs to the
+// watcher, so it never fires on a destroyed one, and a box that opens late is
+// still found.
 
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 namespace tamlo::testing {
 
@@ -30,6 +34,7 @@ private:
 
     QMessageBox::StandardButton answer_;
     ObservedMessage observed_;
+    QTimer poll_;
 };
 
 }  // namespace tamlo::testing
