@@ -50,7 +50,8 @@ HistoryProblemKind KindOf(sqlite3* db, int rc, const std::filesystem::path& file
     case SQLITE_FULL: return HistoryProblemKind::DiskFull;
     case SQLITE_IOERR:
     case SQLITE_CANTOPEN:
-        if (systemError == ENOSPC || systemError == EDQUOT) {
+        // EFBIG: the file may grow no further (a size limit), as good as full.
+        if (systemError == ENOSPC || systemError == EDQUOT || systemError == EFBIG) {
             return HistoryProblemKind::DiskFull;
         }
         if (systemError == EROFS || systemError == EACCES || NotWritable(file)) {

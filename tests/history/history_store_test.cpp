@@ -3,9 +3,11 @@
 // was already committed, and two processes writing at once keep everything.
 #include "history/history_store.h"
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -289,6 +291,33 @@ TEST_F(HistoryStoreTest, ReadOnlyFileIsReportedAndStillListed)
         return listing.entries.size() == 1 ? 0 : 2;
     });
     EXPECT_EQ(status, 0) << "1: recorded; 1x: other problem kind x; 2: listing wrong; 3x: listing problem x";
+}
+
+TEST_F(HistoryStoreTest, FileThatCannotGrowIsReportedAsFullAndKeepsItsRecords)
+{
+    ASSERT_EQ(store.Record(Entry(1, "tamlo", "http://a", "http://b")), std::nullopt);
+    const auto size = static_cast<rlim_t>(fs::file_size(File()));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // The disk is full as far as this process goes: no file grows past
+        // the history's present size.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{size, size};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const std::string huge = "http://example.com/" + std::string(20000, 'x');
+        const std::optional<HistoryProblem> problem = store.Record(Entry(2, "baidu", huge, "http://dwz.cn/h"));
+        ::_exit(!problem ? 1 : problem->kind == HistoryProblemKind::DiskFull ? 0 : 10 + static_cast<int>(problem->kind));
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << "1: recorded; 1x: problem kind x instead";
+    RawDatabase raw(File());
+    sqlite3_stmt* check = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw.Get(), "PRAGMA integrity_check", -1, &check, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
+    sqlite3_finalize(check);
+    EXPECT_EQ(store.List().entries, std::vector<HistoryEntry>{Entry(1, "tamlo", "http://a", "http://b")});
 }
 
 TEST_F(HistoryStoreTest, TwoProcessesWritingAtOnceKeepEveryRecord)
