@@ -41,8 +41,13 @@ QString ServiceDisplayName(const std::string& service)
     return Utf8(service);
 }
 
-HistoryDialog::HistoryDialog(const HistoryStore& store, QWidget* parent) : QDialog(parent), store_(store)
+HistoryDialog::HistoryDialog(const HistoryStore& store, const std::optional<HistoryProblem>& recordingProblem,
+                             QWidget* parent)
+    : QDialog(parent), store_(store)
 {
+    if (recordingProblem) {
+        recordingProblem_ = QString::fromUtf8("最近一次结果未记入历史：") + Utf8(DescribeHistoryProblem(*recordingProblem));
+    }
     setObjectName(QStringLiteral("HistoryDialog"));
     setWindowTitle(QString::fromUtf8("历史记录"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -120,7 +125,7 @@ void HistoryDialog::Reload()
         list_->setCurrentItem(list_->topLevelItem(0));
     }
     copy_->setEnabled(!list_->selectedItems().isEmpty());
-    ShowProblem(listing.problem ? Utf8(DescribeHistoryProblem(*listing.problem)) : QString());
+    ShowProblem(listing.problem ? Utf8(DescribeHistoryProblem(*listing.problem)) : recordingProblem_);
 }
 
 void HistoryDialog::CopySelected()

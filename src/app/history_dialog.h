@@ -2,8 +2,10 @@
 
 // "历史记录…": the shortenings made so far, newest first, with a filter, the
 // copying of a short address and "清除历史". What is wrong with the history
-// file, if anything, is said above the list.
+// file, if anything, is said above the list: a problem reading it, or else
+// the problem that kept the latest shortening out of it.
 
+#include <optional>
 #include <string>
 
 #include <QDialog>
@@ -16,10 +18,11 @@ class QTreeWidget;
 namespace tamlo {
 
 class HistoryStore;
+struct HistoryProblem;
 
 class HistoryDialog : public QDialog {
 public:
-    HistoryDialog(const HistoryStore& store, QWidget* parent);
+    HistoryDialog(const HistoryStore& store, const std::optional<HistoryProblem>& recordingProblem, QWidget* parent);
 
     // Reads the file again with the current filter.
     void Reload();
@@ -32,6 +35,7 @@ private:
     void ShowProblem(const QString& text);
 
     const HistoryStore& store_;
+    QString recordingProblem_;
     QLineEdit* filter_ = nullptr;
     QTreeWidget* list_ = nullptr;
     QLabel* problem_ = nullptr;

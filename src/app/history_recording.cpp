@@ -45,7 +45,12 @@ std::array<ServiceRoutine, 3> RecordingRoutines(std::array<ServiceRoutine, 3> ro
         recording.at(page) = [inner = std::move(routines.at(page)), key = ServiceKeys.at(page), &store,
                               &lines](const Text& longUrl) {
             Text result = inner(longUrl);
-            if (const std::optional<HistoryProblem> problem = RecordShortening(store, key, longUrl, result)) {
+            if (result == Text(ServiceFallbackText)) {
+                return result;
+            }
+            const std::optional<HistoryProblem> problem = RecordShortening(store, key, longUrl, result);
+            lines.NoteRecording(problem);
+            if (problem) {
                 if (const std::optional<std::string> line = lines.LineFor(*problem)) {
                     std::fprintf(stderr, "%s\n", line->c_str());
                 }

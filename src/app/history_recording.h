@@ -24,14 +24,20 @@ std::optional<HistoryProblem> RecordShortening(const HistoryStore& store, const 
                                                const Text& result);
 
 // One line per distinct problem: a history that fails for every address of
-// a batch says so once.
+// a batch says so once. Also remembers how the latest recording went, for
+// the history dialog: a file that can be read but not written lists fine.
 class HistoryProblemLines {
 public:
     // The line to print for `problem`, or nothing when it was said already.
     std::optional<std::string> LineFor(const HistoryProblem& problem);
 
+    // The outcome of the latest recording: nothing when it succeeded.
+    void NoteRecording(const std::optional<HistoryProblem>& outcome) { lastRecording_ = outcome; }
+    const std::optional<HistoryProblem>& LastRecordingProblem() const { return lastRecording_; }
+
 private:
     std::set<std::string> said_;
+    std::optional<HistoryProblem> lastRecording_;
 };
 
 // The pages' routines, each recording its results in `store` before handing

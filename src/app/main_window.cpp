@@ -16,6 +16,7 @@
 #include "app/app_icon.h"
 #include "app/box_text.h"
 #include "app/history_dialog.h"
+#include "app/history_recording.h"
 #include "app/qr_dialog.h"
 #include "services/service_routines.h"
 
@@ -231,7 +232,7 @@ std::unique_ptr<QMenu> MainWindow::ResultBoxMenu(QLineEdit& box)
     if (history_ != nullptr) {
         QAction* history = menu->addAction(QString::fromUtf8("历史记录…"));
         connect(history, &QAction::triggered, this, [this] {
-            auto* dialog = new HistoryDialog(*history_, this);
+            auto* dialog = new HistoryDialog(*history_, recording_->LastRecordingProblem(), this);
             dialog->show();
         });
     }

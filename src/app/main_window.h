@@ -20,6 +20,7 @@ class QTabWidget;
 
 namespace tamlo {
 
+class HistoryProblemLines;
 class HistoryStore;
 
 inline constexpr int ClientWidth = 368;
@@ -34,9 +35,13 @@ public:
     // page: 1 to 3.
     const ShortenPage& Page(int page) const { return pages_.at(static_cast<std::size_t>(page - 1)); }
 
-    // Offers "历史记录…" in the result boxes' menus, for `store`, which
-    // outlives the window.
-    void UseHistory(const HistoryStore& store) { history_ = &store; }
+    // Offers "历史记录…" in the result boxes' menus, for `store`; `recording`
+    // tells the dialog how the latest recording went. Both outlive the window.
+    void UseHistory(const HistoryStore& store, const HistoryProblemLines& recording)
+    {
+        history_ = &store;
+        recording_ = &recording;
+    }
     // The context menu of a result box: the box's own entries, then
     // "二维码…" while it holds an address, then "历史记录…".
     std::unique_ptr<QMenu> ResultBoxMenu(QLineEdit& box);
@@ -49,6 +54,7 @@ private:
     // The controls of each page, for showing and hiding them together.
     std::array<std::vector<QWidget*>, 3> pageControls_;
     const HistoryStore* history_ = nullptr;
+    const HistoryProblemLines* recording_ = nullptr;
 };
 
 }  // namespace tamlo

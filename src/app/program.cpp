@@ -60,7 +60,7 @@ int RunWindow(int argc, char** argv)
     HistoryProblemLines historyProblems;
     MainWindow window(RecordingRoutines(BindServiceRoutines(documents.BaiduReply(), documents.BailuReply()), history,
                                         historyProblems));
-    window.UseHistory(history);
+    window.UseHistory(history, historyProblems);
     CentreOnScreen(window);
     window.show();
 

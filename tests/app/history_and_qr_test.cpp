@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 #include "app/box_text.h"
@@ -72,11 +74,11 @@ std::string DecodeWithZbar(const fs::path& png)
 class WindowHistoryTest : public ::testing::Test {
 protected:
     WindowHistoryTest()
-        : store(folder.Path() / "tamlo_shorturl" / "history.sqlite"),
+        : store(folder.Path() / "tamlo_shorturl" / "history.sqlite", 100),
           window(RecordingRoutines({Reply("http://tamlo.cn/1"), Reply("http://dwz.cn/2"), Reply(ServiceFallbackText)},
                                    store, problemLines))
     {
-        window.UseHistory(store);
+        window.UseHistory(store, problemLines);
         window.show();
     }
 
@@ -274,7 +276,9 @@ protected:
     {
         const std::unique_ptr<QMenu> menu = window.ResultBoxMenu(*Box(2));
         ActionNamed(*menu, "历史记录…")->trigger();
-        return window.findChild<HistoryDialog*>();
+        // The newest: a closed one is deleted only later.
+        const QList<HistoryDialog*> dialogs = window.findChildren<HistoryDialog*>();
+        return dialogs.isEmpty() ? nullptr : dialogs.last();
     }
     static QStringList Column(HistoryDialog& dialog, int column)
     {
@@ -358,6 +362,32 @@ TEST_F(HistoryDialogTest, SaysWhatIsWrongWithTheFile)
     EXPECT_TRUE(Column(*dialog, 2).isEmpty());
     QTest::qWait(50);
     SaveScreenshot(*dialog, "history_dialog_problem.png");
+    dialog->close();
+}
+
+TEST_F(HistoryDialogTest, SaysWhenTheLatestResultCouldNotBeRecorded)
+{
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(store.File()->c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    Shorten(1, Q("http://example.com/while-locked"));
+    EXPECT_EQ(Box(2)->text(), Q("http://tamlo.cn/1"));
+    HistoryDialog* dialog = OpenFromMenu();
+    ASSERT_NE(dialog, nullptr);
+    auto* problem = dialog->findChild<QLabel*>(QStringLiteral("historyProblem"));
+    EXPECT_TRUE(problem->isVisible());
+    EXPECT_EQ(problem->text(), Q("最近一次结果未记入历史：历史记录数据库被其他程序占用：")
+                                   + QString::fromStdString(store.File()->string()) + Q("（database is locked）"));
+    EXPECT_EQ(Column(*dialog, 2).size(), 3);  // what is there can still be read
+    dialog->close();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    Shorten(1, Q("http://example.com/after"));
+    dialog = OpenFromMenu();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->findChild<QLabel*>(QStringLiteral("historyProblem"))->isVisible());
+    EXPECT_EQ(Column(*dialog, 3).first(), Q("http://example.com/after"));
     dialog->close();
 }
 
