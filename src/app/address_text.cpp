@@ -1,5 +1,6 @@
 #include "app/address_text.h"
 
+#include <optional>
 #include <string>
 
 #include "json/code_page.h"
@@ -59,8 +60,11 @@ Text AddressFromUtf8(std::string_view utf8)
         }
         const std::string_view character = utf8.substr(at, length);
         const Text gbk = wellFormed ? ConvertCodePage(Text(character), Utf8CodePage, GbkCodePage) : Text();
-        // Only a character that comes back unchanged is one the code page has.
-        if (wellFormed && ConvertCodePage(gbk, GbkCodePage, Utf8CodePage).View() == character) {
+        // Only a character that comes back unchanged is one the code page
+        // has. The strict reading also refuses the single byte 0x80 that
+        // iconv makes of the euro sign: in a Text it would start a pair.
+        const std::optional<std::string> back = StrictGbkToUtf8(gbk.View());
+        if (wellFormed && back && *back == character) {
             out += gbk.Str();
         } else {
             AppendPercentEncoded(out, character);
