@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QLineEdit>
 
+#include "services/address_text.h"
 #include "json/code_page.h"
 
 namespace tamlo {
@@ -29,7 +30,14 @@ QString GbkToQString(const Text& text)
 
 Text GetBoxText(const QLineEdit& box)
 {
-    return QStringToGbk(box.text());
+    // The editable boxes are the source boxes: what they hold is an address,
+    // and a '?' in place of a character would send another one. The
+    // read-only result boxes show texts that SetBoxText wrote.
+    if (box.isReadOnly()) {
+        return QStringToGbk(box.text());
+    }
+    const QByteArray utf8 = box.text().toUtf8();
+    return AddressFromUtf8(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
 void SetBoxText(QLineEdit& box, const Text& text)

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/address_text.h"
 #include "app/command_line_options.h"
 #include "app/history_recording.h"
 #include "app/program.h"
@@ -19,6 +18,7 @@
 #include "app/shorten_command.h"
 #include "history/history_location.h"
 #include "json/code_page.h"
+#include "services/address_text.h"
 #include "services/service_routines.h"
 
 namespace tamlo {

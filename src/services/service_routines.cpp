@@ -2,6 +2,7 @@
 
 #include "services/service_hosts.h"
 #include "services/text_between.h"
+#include "services/url_value_encoding.h"
 #include "text/text_operations.h"
 #include "web/web_fetch.h"
 
@@ -24,14 +25,14 @@ Text MemberOfReply(JsonDocument& reply, const Text& body, const char* member)
 
 Text ShortenViaTamlo(const Text& longUrl)
 {
-    const Text url = ConcatText({"http://", TamloServiceHost, "/index.php?url=", longUrl});
+    const Text url = ConcatText({"http://", TamloServiceHost, "/index.php?url=", EncodeUrlValue(longUrl)});
     const Text page = WebFetchText(url);
     return OrFallback(TextBetween(page, "target=\"_blank\">", "</a></strong>"));
 }
 
 Text ShortenViaBaidu(JsonDocument& baiduReply, const Text& longUrl)
 {
-    const Text postData = ConcatText({"url=", longUrl});
+    const Text postData = ConcatText({"url=", EncodeUrlValue(longUrl)});
     const Text url = ConcatText({"http://", BaiduServiceHost, "/create.php"});
     const Text body = WebFetchText(url, "POST", Text(), nullptr, postData);
     return MemberOfReply(baiduReply, body, "tinyurl");
@@ -39,7 +40,7 @@ Text ShortenViaBaidu(JsonDocument& baiduReply, const Text& longUrl)
 
 Text ShortenViaBailu(JsonDocument& bailuReply, const Text& longUrl)
 {
-    const Text url = ConcatText({"http://", BailuServiceHost, "/api?url=", longUrl});
+    const Text url = ConcatText({"http://", BailuServiceHost, "/api?url=", EncodeUrlValue(longUrl)});
     return MemberOfReply(bailuReply, WebFetchText(url), "url");
 }
 

@@ -35,10 +35,18 @@ TEST(BoxTextTest, GetAndSetConvertBetweenTheBoxAndCodePage936)
     }
 }
 
-TEST(BoxTextTest, CharactersCodePage936LacksReadAsQuestionMarks)
+TEST(BoxTextTest, CharactersCodePage936LacksReadAsPercentEncodedUtf8FromASourceBox)
 {
     QLineEdit box;
     box.setText(QString::fromUtf8("a😀b\u20A9c"));  // an emoji and the won sign
+    EXPECT_EQ(GetBoxText(box), Text("a%F0%9F%98%80b%E2%82%A9c"));
+}
+
+TEST(BoxTextTest, CharactersCodePage936LacksReadAsQuestionMarksFromAResultBox)
+{
+    QLineEdit box;
+    box.setReadOnly(true);
+    box.setText(QString::fromUtf8("a😀b\u20A9c"));
     EXPECT_EQ(GetBoxText(box), Text("a?b?c"));
 }
 

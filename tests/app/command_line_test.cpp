@@ -224,20 +224,22 @@ TEST_F(CommandLineServiceTest, FailingServicePrintsNothingAndExitsWithOne)
 TEST_F(CommandLineServiceTest, ChineseAddressRoundTripsThroughCodePage936)
 {
     SetMode("echo");
-    // 路径 is in code page 936; the emoji is not and goes out percent-encoded.
-    const ChildResult result = Run({"-s", "bailu", "http://例子.cn/路径", "http://e.cn/😀€"});
+    // 路径 is in code page 936; the emoji is not: it goes out as its UTF-8
+    // percent-encoded, and that '%' once more as a value of the url field.
+    const ChildResult result = Run({"-s", "bailu", "http://例子.cn/路径", "http://e.cn/😀"});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, "http://bailu.cn/路径\nhttp://bailu.cn/%F0%9F%98%80%E2%82%AC\n");
+    EXPECT_EQ(result.out, "http://bailu.cn/路径\nhttp://bailu.cn/%25F0%259F%2598%2580\n");
     EXPECT_EQ(result.err, "");
     const std::vector<std::string> requests = Requests();
     ASSERT_EQ(requests.size(), 2U);
     EXPECT_EQ(requests[0].substr(0, requests[0].find("\r\n")),
               "GET /api?url=http://\xC0\xFD\xD7\xD3.cn/\xC2\xB7\xBE\xB6 HTTP/1.1");
-    EXPECT_EQ(requests[1].substr(0, requests[1].find("\r\n")), "GET /api?url=http://e.cn/%F0%9F%98%80%E2%82%AC HTTP/1.1");
+    EXPECT_EQ(requests[1].substr(0, requests[1].find("\r\n")), "GET /api?url=http://e.cn/%25F0%259F%2598%2580 HTTP/1.1");
     const std::vector<HistoryEntry> recorded = Recorded();
     ASSERT_EQ(recorded.size(), 2U);
     EXPECT_EQ(recorded[1].longUrl, "http://例子.cn/路径");
     EXPECT_EQ(recorded[1].shortUrl, "http://bailu.cn/路径");
+    EXPECT_EQ(recorded[0].longUrl, "http://e.cn/%F0%9F%98%80");
 }
 
 TEST_F(CommandLineServiceTest, NoHistoryRecordsNothing)

@@ -204,19 +204,19 @@ TEST_F(EndToEndTest, RepliesWithoutAShortAddressShowTheFallbackText)
     }
 }
 
-TEST_F(EndToEndTest, AddressGoesOutRawExceptThatASpaceInTheTargetIsEncoded)
+TEST_F(EndToEndTest, AddressGoesOutWithOnlyTheBytesADecoderWouldChangeEncoded)
 {
     const QString typed = QString::fromUtf8("http://example.com/a b&c=1#frag中文");
-    const std::string gbkTail = "#frag\xD6\xD0\xCE\xC4";
+    const std::string sent = "http://example.com/a%20b%26c=1%23frag\xD6\xD0\xCE\xC4";
     Shorten(1, typed);
     Shorten(2, typed);
     Shorten(3, typed);
     const std::vector<RecordedRequest> requests = Requests();
     ASSERT_EQ(requests.size(), 3U);
-    EXPECT_EQ(requests[0].line, "GET /index.php?url=http://example.com/a%20b&c=1" + gbkTail + " HTTP/1.1\r\n");
+    EXPECT_EQ(requests[0].line, "GET /index.php?url=" + sent + " HTTP/1.1\r\n");
     EXPECT_EQ(requests[1].line, "POST /create.php HTTP/1.1\r\n");
-    EXPECT_EQ(requests[1].body, "url=http://example.com/a b&c=1" + gbkTail);
-    EXPECT_EQ(requests[2].line, "GET /api?url=http://example.com/a%20b&c=1" + gbkTail + " HTTP/1.1\r\n");
+    EXPECT_EQ(requests[1].body, "url=" + sent);
+    EXPECT_EQ(requests[2].line, "GET /api?url=" + sent + " HTTP/1.1\r\n");
 }
 
 TEST_F(EndToEndTest, SecondClickOnTheSamePageRunsNestedAndTheFirstResultStays)

@@ -1,0 +1,96 @@
+// A few typed addresses through the whole program: typed into a page's
+// source box, sent by its command and routine, decoded by a stand-in that
+// reads queries and form bodies as web back ends do (decoding_stand_in.py).
+// The decoded address must be the one the program holds for what was typed.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "app/event_pump.h"
+#include "app/main_window.h"
+#include "app/program_documents.h"
+#include "app/service_bindings.h"
+#include "services/decoded_fields.h"
+#include "services/typed_addresses.h"
+
+namespace tamlo {
+namespace {
+
+// Everything that reaches the stand-in: where its records are, and a click
+// that sends one address.
+class AddressEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* dir = std::getenv("STAND_IN_DIR");
+        ASSERT_NE(dir, nullptr) << "STAND_IN_DIR is not set: run through run_in_private_network.sh "
+                                   "with decoding_stand_in.py";
+        standInDir = dir;
+        TakeDecodedRequests(standInDir);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+
+    // Types the address on the page and clicks its button, as a user would;
+    // returns what the service decoded and the result box's text.
+    std::vector<DecodedRequest> Shorten(int page, const std::string& typed)
+    {
+        window.Tabs().setCurrentIndex(page - 1);
+        Box(2 * page - 1)->setText(QString::fromStdString(typed));
+        QTest::mouseClick(Button(page), Qt::LeftButton);
+        return TakeDecodedRequests(standInDir);
+    }
+
+    QLineEdit* Box(int number)
+    {
+        return window.findChild<QLineEdit*>(QString::fromUtf8("编辑框") + QString::number(number));
+    }
+    QPushButton* Button(int number)
+    {
+        return window.findChild<QPushButton*>(QString::fromUtf8("按钮") + QString::number(number));
+    }
+
+    std::string standInDir;
+    ProgramDocuments documents;
+    QtEventPumpInstallation pump;
+    MainWindow window{BindServiceRoutines(documents.BaiduReply(), documents.BailuReply())};
+};
+
+struct PageCase {
+    int page;
+    const char* host;
+};
+
+TEST_F(AddressEndToEndTest, EachServiceDecodesWhatWasTyped)
+{
+    const PageCase pages[] = {{1, "tamlo.cn"}, {2, "dwz.cn"}, {3, "bailu.cn"}};
+    int rows = 0;
+    for (const TypedAddress& row : TypedAddresses()) {
+        if (!row.throughWindow) {
+            continue;
+        }
+        ++rows;
+        for (const PageCase& page : pages) {
+            SCOPED_TRACE(row.name + " on page " + std::to_string(page.page));
+            const std::vector<DecodedRequest> requests = Shorten(page.page, row.typed);
+            ASSERT_EQ(requests.size(), 1U);
+            EXPECT_EQ(requests[0].host, page.host);
+            const DecodedFields expected{{"url", row.address}};
+            EXPECT_EQ(requests[0].standard, expected);
+            EXPECT_EQ(requests[0].semicolon, expected);
+            EXPECT_EQ(Box(2 * page.page)->text().toStdString(), "http://" + std::string(page.host) + "/ok");
+        }
+    }
+    EXPECT_GE(rows, 3);
+}
+
+}  // namespace
+}  // namespace tamlo
