@@ -12,6 +12,8 @@ packages=(
   duktape-dev
   fonts-wqy-microhei
   xvfb xauth
+  libsqlite3-dev libqrencode-dev
+  zbar-tools
   iproute2 util-linux
   ca-certificates openssl
 )

@@ -1,6 +1,8 @@
+#include "app/command_line.h"
 #include "app/program.h"
 
 int main(int argc, char** argv)
 {
-    return tamlo::RunProgram(argc, argv);
+    // Without arguments: the window. With any: the command line, no window.
+    return argc > 1 ? tamlo::RunCommandLine(argc, argv) : tamlo::RunProgram(argc, argv);
 }

@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPalette>
 #include <QPushButton>
 #include <QShortcut>
@@ -13,6 +14,11 @@
 #include <QTabWidget>
 
 #include "app/app_icon.h"
+#include "app/box_text.h"
+#include "app/history_dialog.h"
+#include "app/history_recording.h"
+#include "app/qr_dialog.h"
+#include "services/service_routines.h"
 
 namespace tamlo {
 
@@ -191,6 +197,13 @@ MainWindow::MainWindow(std::array<ServiceRoutine, 3> routines)
                                        std::move(routines.at(index))};
         // The page is copied into the command before it starts.
         connect(buttons.at(index), &QPushButton::clicked, this, [this, index] { ShortenCommand(pages_.at(index)); });
+
+        QLineEdit* resultBox = boxes.at(2 * index + 1);
+        resultBox->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(resultBox, &QLineEdit::customContextMenuRequested, this, [this, resultBox](const QPoint& at) {
+            const std::unique_ptr<QMenu> menu = ResultBoxMenu(*resultBox);
+            menu->exec(resultBox->mapToGlobal(at));
+        });
     }
 
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { ShowPageControls(index); });
@@ -201,6 +214,29 @@ MainWindow::MainWindow(std::array<ServiceRoutine, 3> routines)
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
+}
+
+std::unique_ptr<QMenu> MainWindow::ResultBoxMenu(QLineEdit& box)
+{
+    std::unique_ptr<QMenu> menu(box.createStandardContextMenu());
+    menu->addSeparator();
+    // Neither an empty box nor the fallback text is an address to pass on.
+    const bool holdsAddress = !box.text().isEmpty() && GetBoxText(box) != Text(ServiceFallbackText);
+    if (holdsAddress) {
+        QAction* qr = menu->addAction(QString::fromUtf8("二维码…"));
+        connect(qr, &QAction::triggered, this, [this, address = box.text()] {
+            auto* dialog = new QrDialog(address, this);
+            dialog->show();
+        });
+    }
+    if (history_ != nullptr) {
+        QAction* history = menu->addAction(QString::fromUtf8("历史记录…"));
+        connect(history, &QAction::triggered, this, [this] {
+            auto* dialog = new HistoryDialog(*history_, recording_->LastRecordingProblem(), this);
+            dialog->show();
+        });
+    }
+    return menu;
 }
 
 void MainWindow::ShowPageControls(int index)

@@ -6,6 +6,7 @@
 // shown while their page is selected.
 
 #include <array>
+#include <memory>
 
 #include <QWidget>
 
@@ -13,10 +14,14 @@
 
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 
 namespace tamlo {
+
+class HistoryProblemLines;
+class HistoryStore;
 
 inline constexpr int ClientWidth = 368;
 inline constexpr int ClientHeight = 160;
@@ -30,6 +35,17 @@ public:
     // page: 1 to 3.
     const ShortenPage& Page(int page) const { return pages_.at(static_cast<std::size_t>(page - 1)); }
 
+    // Offers "历史记录…" in the result boxes' menus, for `store`; `recording`
+    // tells the dialog how the latest recording went. Both outlive the window.
+    void UseHistory(const HistoryStore& store, const HistoryProblemLines& recording)
+    {
+        history_ = &store;
+        recording_ = &recording;
+    }
+    // The context menu of a result box: the box's own entries, then
+    // "二维码…" while it holds an address, then "历史记录…".
+    std::unique_ptr<QMenu> ResultBoxMenu(QLineEdit& box);
+
 private:
     void ShowPageControls(int index);
 
@@ -37,6 +53,8 @@ private:
     std::array<ShortenPage, 3> pages_;
     // The controls of each page, for showing and hiding them together.
     std::array<std::vector<QWidget*>, 3> pageControls_;
+    const HistoryStore* history_ = nullptr;
+    const HistoryProblemLines* recording_ = nullptr;
 };
 
 }  // namespace tamlo

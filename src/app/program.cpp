@@ -11,10 +11,12 @@
 #include "app/app_icon.h"
 #include "app/centre_on_screen.h"
 #include "app/event_pump.h"
+#include "app/history_recording.h"
 #include "app/main_window.h"
 #include "app/program_documents.h"
 #include "app/service_bindings.h"
 #include "app/show_message.h"
+#include "history/history_location.h"
 
 namespace tamlo {
 
@@ -54,7 +56,11 @@ int RunWindow(int argc, char** argv)
     }
     // Lives in this frame until after the loop: a command still running when
     // the window is closed writes into a hidden window, never a deleted one.
-    MainWindow window(BindServiceRoutines(documents.BaiduReply(), documents.BailuReply()));
+    const HistoryStore history(DefaultHistoryFile());
+    HistoryProblemLines historyProblems;
+    MainWindow window(RecordingRoutines(BindServiceRoutines(documents.BaiduReply(), documents.BailuReply()), history,
+                                        historyProblems));
+    window.UseHistory(history, historyProblems);
     CentreOnScreen(window);
     window.show();
 

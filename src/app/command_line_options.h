@@ -1,0 +1,34 @@
+#pragma once
+
+// What the command line asks for. Parsing never prints: a usage error comes
+// back as its one-line text.
+
+#include <string>
+#include <vector>
+
+namespace tamlo {
+
+enum class CommandAction { Shorten, ListHistory, ClearHistory, Help, Version };
+
+struct CommandLineOptions {
+    CommandAction action = CommandAction::Shorten;
+    int service = 0;  // index into ServiceKeys: 0 tamlo, 1 baidu, 2 bailu
+    bool record = true;
+    bool fromStandardInput = false;   // the only address was "-"
+    std::vector<std::string> addresses;  // UTF-8, as given
+    std::string historyFilter;           // UTF-8; empty lists everything
+
+    friend bool operator==(const CommandLineOptions&, const CommandLineOptions&) = default;
+};
+
+struct ParsedCommandLine {
+    CommandLineOptions options;
+    std::string usageError;  // empty when the line made sense
+};
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The text of --help, UTF-8, ending with a line break.
+std::string UsageText();
+
+}  // namespace tamlo

@@ -1,0 +1,160 @@
+#include "app/history_dialog.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "history/history_store.h"
+
+namespace tamlo {
+
+namespace {
+
+enum Column { TimeColumn, ServiceColumn, ShortColumn, LongColumn };
+
+QString Utf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+QString ServiceDisplayName(const std::string& service)
+{
+    if (service == "tamlo") {
+        return QStringLiteral("Tamlo");
+    }
+    if (service == "baidu") {
+        return QString::fromUtf8("百度");
+    }
+    if (service == "bailu") {
+        return QString::fromUtf8("百路");
+    }
+    return Utf8(service);
+}
+
+HistoryDialog::HistoryDialog(const HistoryStore& store, const std::optional<HistoryProblem>& recordingProblem,
+                             QWidget* parent)
+    : QDialog(parent), store_(store)
+{
+    if (recordingProblem) {
+        recordingProblem_ = QString::fromUtf8("最近一次结果未记入历史：") + Utf8(DescribeHistoryProblem(*recordingProblem));
+    }
+    setObjectName(QStringLiteral("HistoryDialog"));
+    setWindowTitle(QString::fromUtf8("历史记录"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(560, 320);
+
+    auto* layout = new QVBoxLayout(this);
+    filter_ = new QLineEdit(this);
+    filter_->setObjectName(QStringLiteral("historyFilter"));
+    filter_->setPlaceholderText(QString::fromUtf8("筛选：原网址或短网址中的文字"));
+    filter_->setClearButtonEnabled(true);
+    layout->addWidget(filter_);
+
+    problem_ = new QLabel(this);
+    problem_->setObjectName(QStringLiteral("historyProblem"));
+    problem_->setWordWrap(true);
+    problem_->setTextFormat(Qt::PlainText);
+    QPalette red = problem_->palette();
+    red.setColor(QPalette::WindowText, QColor(200, 0, 0));
+    problem_->setPalette(red);
+    problem_->hide();
+    layout->addWidget(problem_);
+
+    list_ = new QTreeWidget(this);
+    list_->setObjectName(QStringLiteral("historyList"));
+    list_->setHeaderLabels({QString::fromUtf8("时间"), QString::fromUtf8("服务"), QString::fromUtf8("短网址"),
+                            QString::fromUtf8("原网址")});
+    list_->setRootIsDecorated(false);
+    list_->setUniformRowHeights(true);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setAllColumnsShowFocus(true);
+    list_->header()->setStretchLastSection(true);
+    layout->addWidget(list_);
+
+    auto* buttons = new QDialogButtonBox(this);
+    copy_ = buttons->addButton(QString::fromUtf8("复制短网址"), QDialogButtonBox::ActionRole);
+    copy_->setObjectName(QStringLiteral("historyCopy"));
+    QPushButton* clear = buttons->addButton(QString::fromUtf8("清除历史"), QDialogButtonBox::DestructiveRole);
+    clear->setObjectName(QStringLiteral("historyClear"));
+    // Enter copies; clearing is never what a stray Enter does.
+    clear->setAutoDefault(false);
+    copy_->setDefault(true);
+    QPushButton* close = buttons->addButton(QString::fromUtf8("关闭"), QDialogButtonBox::RejectRole);
+    close->setObjectName(QStringLiteral("historyClose"));
+    layout->addWidget(buttons);
+
+    connect(filter_, &QLineEdit::textChanged, this, &HistoryDialog::Reload);
+    connect(list_, &QTreeWidget::itemSelectionChanged, this,
+            [this] { copy_->setEnabled(!list_->selectedItems().isEmpty()); });
+    connect(list_, &QTreeWidget::itemDoubleClicked, this, &HistoryDialog::CopySelected);
+    connect(copy_, &QPushButton::clicked, this, &HistoryDialog::CopySelected);
+    connect(clear, &QPushButton::clicked, this, &HistoryDialog::ClearAfterConfirmation);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    Reload();
+}
+
+void HistoryDialog::Reload()
+{
+    const QByteArray filter = filter_->text().toUtf8();
+    const HistoryListing listing = store_.List(std::string_view(filter.constData(), static_cast<std::size_t>(filter.size())));
+    list_->clear();
+    for (const HistoryEntry& entry : listing.entries) {
+        auto* item = new QTreeWidgetItem(list_);
+        item->setText(TimeColumn,
+                      QDateTime::fromMSecsSinceEpoch(entry.madeAtMs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        item->setText(ServiceColumn, ServiceDisplayName(entry.service));
+        item->setText(ShortColumn, Utf8(entry.shortUrl));
+        item->setText(LongColumn, Utf8(entry.longUrl));
+        item->setToolTip(LongColumn, Utf8(entry.longUrl));
+    }
+    for (int column = TimeColumn; column < LongColumn; ++column) {
+        list_->resizeColumnToContents(column);
+    }
+    if (list_->topLevelItemCount() > 0) {
+        list_->setCurrentItem(list_->topLevelItem(0));
+    }
+    copy_->setEnabled(!list_->selectedItems().isEmpty());
+    ShowProblem(listing.problem ? Utf8(DescribeHistoryProblem(*listing.problem)) : recordingProblem_);
+}
+
+void HistoryDialog::CopySelected()
+{
+    const QList<QTreeWidgetItem*> selected = list_->selectedItems();
+    if (!selected.isEmpty()) {
+        QApplication::clipboard()->setText(selected.front()->text(ShortColumn));
+    }
+}
+
+void HistoryDialog::ClearAfterConfirmation()
+{
+    const QMessageBox::StandardButton answer =
+        QMessageBox::question(this, QString::fromUtf8("清除历史"), QString::fromUtf8("确定要清除全部历史记录吗？"),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes) {
+        return;
+    }
+    const std::optional<HistoryProblem> problem = store_.Clear();
+    Reload();
+    if (problem) {
+        ShowProblem(Utf8(DescribeHistoryProblem(*problem)));
+    }
+}
+
+void HistoryDialog::ShowProblem(const QString& text)
+{
+    problem_->setText(text);
+    problem_->setVisible(!text.isEmpty());
+}
+
+}  // namespace tamlo

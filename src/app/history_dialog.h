@@ -1,0 +1,48 @@
+#pragma once
+
+// "历史记录…": the shortenings made so far, newest first, with a filter, the
+// copying of a short address and "清除历史". What is wrong with the history
+// file, if anything, is said above the list: a problem reading it, or else
+// the problem that kept the latest shortening out of it.
+
+#include <optional>
+#include <string>
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+namespace tamlo {
+
+class HistoryStore;
+struct HistoryProblem;
+
+class HistoryDialog : public QDialog {
+public:
+    HistoryDialog(const HistoryStore& store, const std::optional<HistoryProblem>& recordingProblem, QWidget* parent);
+
+    // Reads the file again with the current filter.
+    void Reload();
+    // Copies the selected row's short address to the clipboard.
+    void CopySelected();
+    // Asks, then empties the history.
+    void ClearAfterConfirmation();
+
+private:
+    void ShowProblem(const QString& text);
+
+    const HistoryStore& store_;
+    QString recordingProblem_;
+    QLineEdit* filter_ = nullptr;
+    QTreeWidget* list_ = nullptr;
+    QLabel* problem_ = nullptr;
+    QPushButton* copy_ = nullptr;
+};
+
+// The history's service keys as the dialog names them.
+QString ServiceDisplayName(const std::string& service);
+
+}  // namespace tamlo

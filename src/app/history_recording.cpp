@@ -1,0 +1,64 @@
+#include "app/history_recording.h"
+
+#include <cstdio>
+
+#include "json/code_page.h"
+#include "services/service_routines.h"
+
+namespace tamlo {
+
+namespace {
+
+constexpr int GbkCodePage = 936;
+constexpr int Utf8CodePage = 65001;
+
+std::string ToUtf8(const Text& gbk)
+{
+    return ConvertCodePage(gbk, GbkCodePage, Utf8CodePage).Str();
+}
+
+}  // namespace
+
+std::optional<HistoryProblem> RecordShortening(const HistoryStore& store, const char* serviceKey, const Text& longUrl,
+                                               const Text& result)
+{
+    if (result == Text(ServiceFallbackText)) {
+        return std::nullopt;
+    }
+    return store.Record(HistoryEntry{NowMilliseconds(), serviceKey, ToUtf8(longUrl), ToUtf8(result)});
+}
+
+std::optional<std::string> HistoryProblemLines::LineFor(const HistoryProblem& problem)
+{
+    std::string line = "tamlo_shorturl: 未记入历史：" + DescribeHistoryProblem(problem);
+    if (!said_.insert(line).second) {
+        return std::nullopt;
+    }
+    return line;
+}
+
+std::array<ServiceRoutine, 3> RecordingRoutines(std::array<ServiceRoutine, 3> routines, const HistoryStore& store,
+                                                HistoryProblemLines& lines)
+{
+    std::array<ServiceRoutine, 3> recording;
+    for (std::size_t page = 0; page < routines.size(); ++page) {
+        recording.at(page) = [inner = std::move(routines.at(page)), key = ServiceKeys.at(page), &store,
+                              &lines](const Text& longUrl) {
+            Text result = inner(longUrl);
+            if (result == Text(ServiceFallbackText)) {
+                return result;
+            }
+            const std::optional<HistoryProblem> problem = RecordShortening(store, key, longUrl, result);
+            lines.NoteRecording(problem);
+            if (problem) {
+                if (const std::optional<std::string> line = lines.LineFor(*problem)) {
+                    std::fprintf(stderr, "%s\n", line->c_str());
+                }
+            }
+            return result;
+        };
+    }
+    return recording;
+}
+
+}  // namespace tamlo

@@ -1,0 +1,37 @@
+#include "history/history_location.h"
+
+#include <cstdlib>
+
+namespace tamlo {
+
+namespace {
+
+std::optional<std::filesystem::path> AbsoluteFromEnvironment(const char* name)
+{
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') {
+        return std::nullopt;
+    }
+    std::filesystem::path path(value);
+    if (!path.is_absolute()) {
+        return std::nullopt;
+    }
+    return path;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> DefaultHistoryFile()
+{
+    std::optional<std::filesystem::path> dataHome = AbsoluteFromEnvironment("XDG_DATA_HOME");
+    if (!dataHome) {
+        const std::optional<std::filesystem::path> home = AbsoluteFromEnvironment("HOME");
+        if (!home) {
+            return std::nullopt;
+        }
+        dataHome = *home / ".local" / "share";
+    }
+    return *dataHome / ProgramDataFolder / HistoryFileName;
+}
+
+}  // namespace tamlo

@@ -1,0 +1,382 @@
+// tamlo_shorturl with arguments, run as a script would run it. The tests of
+// CommandLineTest need no service; those of CommandLineServiceTest talk to
+// the local stand-in inside the private network of run_in_private_network.sh.
+#include <signal.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "child_process.h"
+#include "history/history_store.h"
+#include "temp_folder.h"
+
+namespace tamlo {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ChildOptions;
+using testing::ChildProcess;
+using testing::ChildResult;
+using testing::RunChild;
+using testing::TempFolder;
+
+constexpr const char* Fallback = "发生未定义错误，请尝试其它短网址服务！";
+
+std::string ReadFile(const fs::path& file)
+{
+    std::ifstream input(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+}
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    fs::path HistoryFile() const { return folder.Path() / "tamlo_shorturl" / "history.sqlite"; }
+
+    ChildOptions Options(std::vector<std::string> arguments, std::string input = {}) const
+    {
+        ChildOptions options;
+        options.arguments = std::move(arguments);
+        options.input = std::move(input);
+        options.environment = {{"XDG_DATA_HOME", folder.Path().string()}, {"TZ", "UTC"}};
+        return options;
+    }
+    ChildResult Run(std::vector<std::string> arguments, std::string input = {}) const
+    {
+        return RunChild(TAMLO_PROGRAM, Options(std::move(arguments), std::move(input)));
+    }
+    std::vector<HistoryEntry> Recorded() const
+    {
+        const HistoryListing listing = HistoryStore(HistoryFile()).List();
+        EXPECT_EQ(listing.problem, std::nullopt);
+        return listing.entries;
+    }
+    void MakeHistoryCorrupt() const
+    {
+        fs::create_directories(HistoryFile().parent_path());
+        std::ofstream(HistoryFile(), std::ios::binary) << std::string(4096, 'x');
+    }
+
+    TempFolder folder;
+};
+
+TEST_F(CommandLineTest, HelpAndVersion)
+{
+    const ChildResult help = Run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("用法：tamlo_shorturl --service tamlo|baidu|bailu [--no-history] 网址…\n", 0), 0U)
+        << help.out;
+    EXPECT_EQ(help.err, "");
+    const ChildResult version = Run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "tamlo_shorturl 1.1.0\n");
+}
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* err;
+};
+
+TEST_F(CommandLineTest, UsageErrorsExitWithTwoAndAOneLineHint)
+{
+    const UsageCase cases[] = {
+        {"no service", {"http://a"}, "tamlo_shorturl: 缺少 --service tamlo|baidu|bailu（详见 tamlo_shorturl --help）\n"},
+        {"unknown service", {"-s", "x", "http://a"},
+         "tamlo_shorturl: 未知的服务“x”，可用 tamlo、baidu、bailu（详见 tamlo_shorturl --help）\n"},
+        {"unknown option", {"--fast"}, "tamlo_shorturl: 未知的选项“--fast”（详见 tamlo_shorturl --help）\n"},
+    };
+    for (const UsageCase& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const ChildResult result = Run(testCase.arguments);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, testCase.err);
+    }
+    EXPECT_FALSE(fs::exists(HistoryFile()));
+}
+
+TEST_F(CommandLineTest, EmptyAddressFailsWithoutARequest)
+{
+    const ChildResult result = Run({"-s", "tamlo", ""});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "tamlo_shorturl: 原网址不能为空!\n");
+}
+
+TEST_F(CommandLineTest, HistoryIsListedNewestFirstFilteredAndCleared)
+{
+    const HistoryStore store(HistoryFile());
+    ASSERT_EQ(store.Record({1000, "tamlo", "http://例子.cn/a", "http://tamlo.cn/a"}), std::nullopt);
+    ASSERT_EQ(store.Record({61000, "bailu", "http://other.org/b", "http://bailu.cn/b"}), std::nullopt);
+
+    const ChildResult all = Run({"--history"});
+    EXPECT_EQ(all.exitCode, 0);
+    EXPECT_EQ(all.out, "1970-01-01 00:01:01\tbailu\thttp://bailu.cn/b\thttp://other.org/b\n"
+                       "1970-01-01 00:00:01\ttamlo\thttp://tamlo.cn/a\thttp://例子.cn/a\n");
+    EXPECT_EQ(all.err, "");
+    EXPECT_EQ(Run({"--history", "例子"}).out, "1970-01-01 00:00:01\ttamlo\thttp://tamlo.cn/a\thttp://例子.cn/a\n");
+
+    const ChildResult cleared = Run({"--clear-history"});
+    EXPECT_EQ(cleared.exitCode, 0);
+    EXPECT_EQ(cleared.out + cleared.err, "");
+    EXPECT_EQ(Run({"--history"}).out, "");
+}
+
+TEST_F(CommandLineTest, CorruptHistoryCannotBeListed)
+{
+    MakeHistoryCorrupt();
+    const ChildResult result = Run({"--history"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "tamlo_shorturl: 历史记录数据库已损坏：" + HistoryFile().string() + "（file is not a database）\n");
+}
+
+class CommandLineServiceTest : public CommandLineTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(StandInDir(), "") << "needs the stand-in services of run_in_private_network.sh";
+        for (const auto& entry : fs::directory_iterator(StandInDir())) {
+            if (entry.path().filename().string().rfind("request-", 0) == 0) {
+                fs::remove(entry.path());
+            }
+        }
+        SetMode("");
+    }
+
+    static std::string StandInDir()
+    {
+        const char* dir = std::getenv("STAND_IN_DIR");
+        return dir != nullptr ? dir : "";
+    }
+    static void SetMode(const std::string& words) { std::ofstream(fs::path(StandInDir()) / "mode") << words << "\n"; }
+    // Every request the stand-in received, raw, in order.
+    static std::vector<std::string> Requests()
+    {
+        std::set<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(StandInDir())) {
+            if (entry.path().filename().string().rfind("request-", 0) == 0) {
+                files.insert(entry.path());
+            }
+        }
+        std::vector<std::string> requests;
+        for (const fs::path& file : files) {
+            requests.push_back(ReadFile(file));
+        }
+        return requests;
+    }
+};
+
+struct ServiceCase {
+    const char* service;
+    const char* shortAddress;
+};
+
+TEST_F(CommandLineServiceTest, AddressesFromArgumentsEachServiceRecorded)
+{
+    const ServiceCase cases[] = {
+        {"tamlo", "http://tamlo.cn/abc"}, {"baidu", "http://dwz.cn/abc"}, {"bailu", "http://bailu.cn/xyz"}};
+    for (const ServiceCase& testCase : cases) {
+        SCOPED_TRACE(testCase.service);
+        ASSERT_EQ(HistoryStore(HistoryFile()).Clear(), std::nullopt);
+        const ChildResult result = Run({"--service", testCase.service, "http://example.com/1", "http://example.com/2"});
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.out, std::string(testCase.shortAddress) + "\n" + testCase.shortAddress + "\n");
+        EXPECT_EQ(result.err, "");
+        const std::vector<HistoryEntry> recorded = Recorded();
+        ASSERT_EQ(recorded.size(), 2U);
+        EXPECT_EQ(recorded[0].service, testCase.service);
+        EXPECT_EQ(recorded[0].longUrl, "http://example.com/2");
+        EXPECT_EQ(recorded[1].longUrl, "http://example.com/1");
+        EXPECT_EQ(recorded[0].shortUrl, testCase.shortAddress);
+    }
+}
+
+TEST_F(CommandLineServiceTest, AddressesFromStandardInputOnePerLine)
+{
+    SetMode("echo");
+    const ChildResult result = Run({"-s", "baidu", "-"}, "http://e.com/one\r\n\nhttp://e.com/two\n");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "http://dwz.cn/one\nhttp://dwz.cn/two\n");
+    EXPECT_EQ(result.err, "");
+    ASSERT_EQ(Requests().size(), 2U);
+    EXPECT_NE(Requests()[0].find("\r\n\r\nurl=http://e.com/one"), std::string::npos) << Requests()[0];
+}
+
+TEST_F(CommandLineServiceTest, FailingServicePrintsNothingAndExitsWithOne)
+{
+    SetMode("no-member");
+    const ChildResult result = Run({"-s", "bailu", "http://e.com/p", "http://例子.cn/"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, std::string("tamlo_shorturl: http://e.com/p: ") + Fallback + "\ntamlo_shorturl: http://例子.cn/: "
+                              + Fallback + "\n");
+    EXPECT_FALSE(fs::exists(HistoryFile()));
+}
+
+TEST_F(CommandLineServiceTest, ChineseAddressRoundTripsThroughCodePage936)
+{
+    SetMode("echo");
+    // 路径 is in code page 936; the emoji is not: it goes out as its UTF-8
+    // percent-encoded, and that '%' once more as a value of the url field.
+    const ChildResult result = Run({"-s", "bailu", "http://例子.cn/路径", "http://e.cn/😀"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "http://bailu.cn/路径\nhttp://bailu.cn/%25F0%259F%2598%2580\n");
+    EXPECT_EQ(result.err, "");
+    const std::vector<std::string> requests = Requests();
+    ASSERT_EQ(requests.size(), 2U);
+    EXPECT_EQ(requests[0].substr(0, requests[0].find("\r\n")),
+              "GET /api?url=http://\xC0\xFD\xD7\xD3.cn/\xC2\xB7\xBE\xB6 HTTP/1.1");
+    EXPECT_EQ(requests[1].substr(0, requests[1].find("\r\n")), "GET /api?url=http://e.cn/%25F0%259F%2598%2580 HTTP/1.1");
+    const std::vector<HistoryEntry> recorded = Recorded();
+    ASSERT_EQ(recorded.size(), 2U);
+    EXPECT_EQ(recorded[1].longUrl, "http://例子.cn/路径");
+    EXPECT_EQ(recorded[1].shortUrl, "http://bailu.cn/路径");
+    EXPECT_EQ(recorded[0].longUrl, "http://e.cn/%F0%9F%98%80");
+}
+
+TEST_F(CommandLineServiceTest, NoHistoryRecordsNothing)
+{
+    const ChildResult result = Run({"--no-history", "-s", "tamlo", "http://e.com/p"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "http://tamlo.cn/abc\n");
+    EXPECT_FALSE(fs::exists(HistoryFile()));
+}
+
+TEST_F(CommandLineServiceTest, CorruptHistoryDoesNotStopShortening)
+{
+    MakeHistoryCorrupt();
+    const ChildResult result = Run({"-s", "tamlo", "http://e.com/1", "http://e.com/2"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "http://tamlo.cn/abc\nhttp://tamlo.cn/abc\n");
+    // Once for the batch, not once per address.
+    EXPECT_EQ(result.err, "tamlo_shorturl: 未记入历史：历史记录数据库已损坏：" + HistoryFile().string()
+                              + "（file is not a database）\n");
+}
+
+TEST_F(CommandLineServiceTest, ReadOnlyHistoryDoesNotStopShortening)
+{
+    ASSERT_EQ(HistoryStore(HistoryFile()).Record({1, "tamlo", "http://old", "http://tamlo.cn/old"}), std::nullopt);
+    const fs::perms readOnlyFolder = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read
+                                     | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    for (const auto& file : fs::directory_iterator(HistoryFile().parent_path())) {
+        fs::permissions(file.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    }
+    fs::permissions(HistoryFile().parent_path(), readOnlyFolder);
+    ChildOptions options = Options({"-s", "tamlo", "http://e.com/1"});
+    options.asOrdinaryUser = true;  // root would write the file anyway
+    const ChildResult result = RunChild(TAMLO_PROGRAM, options);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "http://tamlo.cn/abc\n");
+    EXPECT_EQ(result.err.rfind("tamlo_shorturl: 未记入历史：历史记录数据库只读，无法写入：" + HistoryFile().string(), 0), 0U)
+        << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+    EXPECT_EQ(Recorded().size(), 1U);
+}
+
+std::string ManyAddresses(int count, const std::string& prefix)
+{
+    std::string input;
+    for (int i = 1; i <= count; ++i) {
+        input += "http://e.com/" + prefix + std::to_string(i) + "\n";
+    }
+    return input;
+}
+
+TEST_F(CommandLineServiceTest, BatchKilledHalfwayKeepsEveryAddressItPrinted)
+{
+    SetMode("echo slow");
+    ChildProcess batch(TAMLO_PROGRAM, Options({"-s", "baidu", "-"}, ManyAddresses(12, "k")));
+    std::vector<std::string> printed;
+    std::string line;
+    while (printed.size() < 4 && batch.ReadOutputLine(line)) {
+        printed.push_back(line);
+    }
+    batch.Kill(SIGKILL);
+    const ChildResult result = batch.Finish();
+    // Whatever else reached the pipe before the kill was printed too.
+    for (std::size_t at = 0, end; (end = result.out.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string more = result.out.substr(at, end - at);
+        if (std::find(printed.begin(), printed.end(), more) == printed.end()) {
+            printed.push_back(more);
+        }
+    }
+    EXPECT_EQ(result.exitCode, -1) << "killed, not finished";
+    ASSERT_GE(printed.size(), 4U);
+    ASSERT_LT(printed.size(), 12U) << "the kill came too late to be halfway";
+    std::set<std::string> recorded;
+    for (const HistoryEntry& entry : Recorded()) {
+        recorded.insert(entry.shortUrl);
+    }
+    for (const std::string& shortAddress : printed) {
+        EXPECT_EQ(recorded.count(shortAddress), 1U) << shortAddress;
+    }
+}
+
+TEST_F(CommandLineServiceTest, TwoBatchesAtOnceKeepAllTheirRecords)
+{
+    SetMode("echo");
+    ChildProcess first(TAMLO_PROGRAM, Options({"-s", "baidu", "-"}, ManyAddresses(15, "a")));
+    ChildProcess second(TAMLO_PROGRAM, Options({"-s", "bailu", "-"}, ManyAddresses(15, "b")));
+    const ChildResult firstResult = first.Finish();
+    const ChildResult secondResult = second.Finish();
+    EXPECT_EQ(firstResult.exitCode, 0);
+    EXPECT_EQ(secondResult.exitCode, 0);
+    EXPECT_EQ(firstResult.err + secondResult.err, "");
+    std::set<std::string> recorded;
+    for (const HistoryEntry& entry : Recorded()) {
+        recorded.insert(entry.shortUrl);
+    }
+    EXPECT_EQ(recorded.size(), 30U);
+    EXPECT_EQ(recorded.count("http://dwz.cn/a15") + recorded.count("http://bailu.cn/b1"), 2U);
+}
+
+struct ProgressCase {
+    const char* name;
+    int addresses;
+    bool errorIsTerminal;
+    const char* expectedErr;
+};
+
+TEST_F(CommandLineServiceTest, ProgressLineOnlyForLongBatchesOnATerminal)
+{
+    SetMode("no-member");  // every address fails: the failures count as they go
+    const std::string wipe = "\r\x1b[K";
+    auto failLine = [&](int i) {
+        return std::string("tamlo_shorturl: http://e.com/p") + std::to_string(i) + ": " + Fallback;
+    };
+    std::string longBatch;
+    for (int i = 1; i <= 4; ++i) {
+        longBatch += (i > 1 ? wipe : std::string()) + failLine(i) + "\r\n" + wipe + "已完成 " + std::to_string(i)
+                     + "/4，失败 " + std::to_string(i);
+    }
+    longBatch += wipe;
+    const ProgressCase cases[] = {
+        {"four on a terminal", 4, true, longBatch.c_str()},
+        {"three are a few", 3, true, ""},
+        {"four into a pipe", 4, false, ""},
+    };
+    for (const ProgressCase& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        ChildOptions options = Options({"-s", "bailu", "-"}, ManyAddresses(testCase.addresses, "p"));
+        options.errorIsTerminal = testCase.errorIsTerminal;
+        const ChildResult result = RunChild(TAMLO_PROGRAM, options);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.out, "");
+        if (*testCase.expectedErr != '\0') {
+            EXPECT_EQ(result.err, testCase.expectedErr);
+        } else {
+            EXPECT_EQ(result.err.find("已完成"), std::string::npos) << result.err;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tamlo

@@ -1,0 +1,43 @@
+#pragma once
+
+// A fresh folder under /tmp, removed with everything in it at the end. It is
+// open to every user, so a test can look at it as an ordinary user too.
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace tamlo::testing {
+
+class TempFolder {
+public:
+    TempFolder()
+    {
+        std::string pattern = "/tmp/tamlo_history_XXXXXX";
+        if (::mkdtemp(pattern.data()) != nullptr) {
+            path_ = pattern;
+            std::filesystem::permissions(path_, std::filesystem::perms::all, ignored_);
+        }
+    }
+    ~TempFolder()
+    {
+        // Folders a test made read-only must be writable again to be emptied.
+        for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored_);
+             it != std::filesystem::recursive_directory_iterator(); it.increment(ignored_)) {
+            std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, ignored_);
+        }
+        std::filesystem::remove_all(path_, ignored_);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    std::error_code ignored_;
+};
+
+}  // namespace tamlo::testing
