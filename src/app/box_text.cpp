@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QLineEdit>
 
-#include "json/code_page.h"
+#include "text/code_page.h"
 
 namespace tamlo {
 

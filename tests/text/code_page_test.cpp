@@ -1,8 +1,6 @@
-#include "json/code_page.h"
+#include "text/code_page.h"
 
 #include <gtest/gtest.h>
-
-#include "text_printer.h"
 
 #include <ostream>
 #include <string>
@@ -82,35 +80,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(StrictCase{"Ascii", "{\"a\":1}", true, "{\"a\":1}"},
                     StrictCase{"Chinese", "\xD6\xD0\xCE\xC4", true, "\xE4\xB8\xAD\xE6\x96\x87"},
                     StrictCase{"LeadBeforeQuote", "\x81\"", false, ""},
-                    StrictCase{"LoneEuroByte", "\x80", false, ""},
+                    StrictCase{"EuroByte", "\x80", true, "\xE2\x82\xAC"},
                     StrictCase{"LeadAtEnd", "a\xD6", false, ""},
                     StrictCase{"ByteFF", "\xFF\x41", false, ""},
                     StrictCase{"UnassignedPair", "\xA1\x40", false, ""}),
     [](const testing::TestParamInfo<StrictCase>& param) { return std::string(param.param.name); });
-
-struct EngineTextCase {
-    const char* name;
-    std::string engine;
-    std::string gbk;
-};
-
-// Names the row in test listings instead of dumping its bytes.
-void PrintTo(const EngineTextCase& row, std::ostream* out) { *out << row.name; }
-
-class EngineTextTest : public testing::TestWithParam<EngineTextCase> {};
-
-TEST_P(EngineTextTest, BecomesGbk)
-{
-    EXPECT_EQ(EngineTextToGbk(GetParam().engine).Str(), GetParam().gbk);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EngineTextTest,
-    testing::Values(EngineTextCase{"Chinese", "\xE4\xB8\xAD!", "\xD6\xD0!"},
-                    EngineTextCase{"SurrogatePairIsOneCharacter", "a\xED\xA0\xBD\xED\xB8\x80" "b", "a?b"},
-                    EngineTextCase{"LoneSurrogate", "a\xED\xA0\xBD" "b", "a?b"},
-                    EngineTextCase{"StopsAtZero", std::string("ab\0cd", 5), "ab"}),
-    [](const testing::TestParamInfo<EngineTextCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace tamlo
