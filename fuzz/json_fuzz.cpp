@@ -1,5 +1,6 @@
-// The JSON document end to end: Load (the first input byte chooses
-// fromUtf8), the gate, GetMember and the editing operations. Properties:
+// The JSON document end to end: Load, the gate, GetMember and the editing
+// operations. The first input byte chooses fromUtf8 (bit 0) and whether the
+// edits run (bit 1: they cost a few engines each). Properties:
 //  - the gate says what an independent judge says (json_reference.h);
 //  - a text the gate passes never makes the engine's compiler fail;
 //  - the value the engine holds is the value the text denotes (nlohmann's
@@ -71,11 +72,11 @@ constexpr const char* kSerialiseAscii =
 // from the text (discarded when it cannot judge it).
 json CheckHeldValue(const tamlo::JsonDocument& doc)
 {
-    const std::string& gbk = doc.GetJsonText().Str();
+    const Text text = doc.GetJsonText();
     bool compiled = false;
     const Text held = RunBody(doc, kSerialiseAscii, compiled);
     FUZZ_CHECK(compiled);
-    const std::optional<std::string> utf8 = tamlo::reference::RoundTripUtf8(gbk);
+    const std::optional<std::string> utf8 = tamlo::reference::RoundTripUtf8(text.View());
     FUZZ_CHECK(utf8.has_value());
     const json denoted = json::parse(*utf8, nullptr, false);
     if (denoted.is_discarded()) {
@@ -106,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const int fromUtf8 = data[0] & 1;
+    const bool edit = (data[0] & 2) != 0;
     const Text source(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
 
     tamlo::JsonDocument doc;
@@ -137,6 +139,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // Edits: what they store passes the gate and holds what it denotes.
+    if (!edit) {
+        return 0;
+    }
     if (denoted.is_array()) {
         const Text added = doc.AddMember(Text(), Text("\"\x80\xD6\xD0\""));
         FUZZ_CHECK(doc.LastError() == Text());
