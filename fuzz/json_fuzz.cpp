@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(fromUtf8 == 1 ? stored == tamlo::Utf8ToGbk(source) : stored == source);
 
     const bool passes = tamlo::IsWellFormedJson(stored);
-    FUZZ_CHECK(passes == tamlo::reference::GatePasses(stored.View(), tamlo::kMaxJsonNesting));
+    FUZZ_CHECK(passes == tamlo::reference::GatePasses(stored.View(), tamlo::kMaxJsonNesting, tamlo::kMaxJsonExponent));
 
     if (!passes) {
         FUZZ_CHECK(doc.GetMember(Text("a")) == Text());

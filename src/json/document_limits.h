@@ -20,6 +20,12 @@ inline constexpr std::size_t kMaxJsonTextBytes = std::size_t{4} << 20;
 // recursions; 512 levels stay well inside it.
 inline constexpr int kMaxJsonNesting = 512;
 
+// Largest exponent of a number the gate lets through (its digits read as a
+// whole number, sign apart). The engine's number reader stops at this value
+// and fails to compile the script past it; a double ends near 1e308 anyway,
+// so every exponent past a few hundred already means Infinity or zero.
+inline constexpr long kMaxJsonExponent = 10'000'000;
+
 // Longest any one call into the engine (adding the script, running it) may
 // execute before it is stopped with "发现异常". A query on a text of the size
 // limit above answers in about half a second; five seconds leave room for a
@@ -28,9 +34,9 @@ inline constexpr int kMaxJsonNesting = 512;
 inline constexpr std::chrono::milliseconds kScriptTimeLimit{5000};
 
 // Bytes one engine may hold at once. Generous next to the size limit, since
-// a text made of tiny arrays or objects costs the engine some forty times
-// its length; a script that builds values without end fails here with
-// "发现异常" instead of exhausting the machine's memory.
+// a text made of empty arrays costs the engine some 45 times its length
+// (about 190 MB at the size limit); a script that builds values without end
+// fails here with "发现异常" instead of exhausting the machine's memory.
 inline constexpr std::size_t kEngineHeapLimitBytes = std::size_t{256} << 20;
 
 }  // namespace tamlo

@@ -143,9 +143,25 @@ private:
             if (At('+') || At('-')) {
                 ++p_;
             }
-            if (!Digits()) {
+            return Exponent();
+        }
+        return true;
+    }
+
+    // The digits of an exponent, whose value must stay within the engine's
+    // limit (leading zeros add nothing).
+    bool Exponent()
+    {
+        if (!AtDigit()) {
+            return false;
+        }
+        long value = 0;
+        while (AtDigit()) {
+            value = value * 10 + (s_[p_] - '0');
+            if (value > kMaxJsonExponent) {
                 return false;
             }
+            ++p_;
         }
         return true;
     }

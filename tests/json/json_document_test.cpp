@@ -46,6 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         MemberCase{"ChineseMember", "{\"err_msg\":\"\xD6\xD0\xCE\xC4 ok\"}", "err_msg", "\xD6\xD0\xCE\xC4 ok", Text()},
         MemberCase{"UnicodeEscapeToGbk", "{\"m\":\"\\u4e2d\"}", "m", "\xD6\xD0", Text()},
         MemberCase{"Number", "{\"status\":3}", "status", "3", Text()},
+        MemberCase{"ExponentAtTheEngineLimit", "{\"n\":1e10000000,\"m\":-1e-10000000}", "n", "Infinity", Text()},
         MemberCase{"NestedPath", "{\"data\":{\"url\":\"u\"}}", "data.url", "u", Text()},
         MemberCase{"Index", "{\"list\":[\"p\",\"q\"]}", "list[1]", "q", Text()},
         MemberCase{"Missing", "{\"url\":\"u\"}", "tinyurl", "", Text()},

@@ -153,7 +153,8 @@ private:
     {
         static const char* const kNumbers[] = {"0", "-0", "1", "-12", "3.25", "0.5e10", "1E+2", "-7e-3",
                                                "123456789012345678901234567890", "1e400", "4.9e-324",
-                                               "9007199254740993"};
+                                               "9007199254740993", "1e10000000", "1E+10000001", "2e-00000000010000000",
+                                               "3E33333334", "-0.0e-99999999"};
         out += Pick(kNumbers);
     }
 
@@ -307,7 +308,7 @@ TEST(JsonGateDifferentialTest, AgreesWithAnIndependentJudge)
     for (std::uint64_t i = 0; i < cases; ++i) {
         // As a Text holds it: a zero byte would end it.
         const Text text(generator.Next());
-        const bool expected = reference::GatePasses(text.View(), kMaxJsonNesting);
+        const bool expected = reference::GatePasses(text.View(), kMaxJsonNesting, kMaxJsonExponent);
         const bool actual = IsWellFormedJson(text);
         passed += actual ? 1 : 0;
         if (actual != expected && ++disagreements <= 20) {

@@ -119,8 +119,39 @@ inline int NestingDepth(std::string_view json)
     return deepest;
 }
 
+// The largest exponent of the numbers of a text nlohmann accepted, read as
+// a whole number (saturating well above any limit).
+inline long LargestExponent(std::string_view json)
+{
+    long largest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == 'e' || c == 'E') {  // in a number, or the end of true or false
+            std::size_t k = i + 1;
+            if (k < json.size() && (json[k] == '+' || json[k] == '-')) {
+                ++k;
+            }
+            long value = 0;
+            for (; k < json.size() && json[k] >= '0' && json[k] <= '9'; ++k) {
+                value = std::min(value * 10 + (json[k] - '0'), 1'000'000'000'000L);
+            }
+            largest = std::max(largest, value);
+        }
+    }
+    return largest;
+}
+
 // Whether the gate should pass these code page 936 bytes.
-inline bool GatePasses(std::string_view gbk, int maxNesting)
+inline bool GatePasses(std::string_view gbk, int maxNesting, long maxExponent)
 {
     const std::optional<std::string> utf8 = RoundTripUtf8(gbk);
     if (!utf8) {
@@ -130,7 +161,8 @@ inline bool GatePasses(std::string_view gbk, int maxNesting)
         return false;  // line terminators of the script language
     }
     const std::string judged = ForTheJudge(*utf8);
-    return nlohmann::json::accept(judged) && NestingDepth(judged) <= maxNesting;
+    return nlohmann::json::accept(judged) && NestingDepth(judged) <= maxNesting &&
+           LargestExponent(*utf8) <= maxExponent;
 }
 
 }  // namespace tamlo::reference

@@ -72,6 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
         WellFormedCase{"NameOpenedBySingleQuote", "{'a\":1}", false},
         WellFormedCase{"SecondNameBare", "{\"a\":1,b\":2}", false},
         WellFormedCase{"NumericName", "{1:2}", false},
+        // The engine's number reader refuses exponents past ten million.
+        WellFormedCase{"ExponentAtTheEngineLimit", "[1e10000000,-2E-0010000000]", true},
+        WellFormedCase{"ExponentPastTheEngineLimit", "[1e10000001]", false},
+        WellFormedCase{"FoundByTheFuzzer", "3E33333334", false},
         WellFormedCase{"Html", "<html><body>502</body></html>", false},
         WellFormedCase{"NestedToLimit", Nested(kMaxJsonNesting), true},
         WellFormedCase{"NestedBeyondLimit", Nested(kMaxJsonNesting + 1), false}),
