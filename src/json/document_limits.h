@@ -26,8 +26,9 @@ inline constexpr int kMaxJsonNesting = 512;
 // so every exponent past a few hundred already means Infinity or zero.
 inline constexpr long kMaxJsonExponent = 10'000'000;
 
-// Longest any one call into the engine (adding the script, running it) may
-// execute before it is stopped with "发现异常". A query on a text of the size
+// Longest the script of any one call into the engine (adding the script,
+// running it) may execute before it is stopped with "发现异常". Compiling is
+// not counted: it takes time in proportion to the text and cannot loop. A query on a text of the size
 // limit above answers in about half a second; five seconds leave room for a
 // slow or busy machine and for the sanitizer builds, yet give the window
 // back soon enough to still feel like an answer.

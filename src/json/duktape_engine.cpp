@@ -148,6 +148,7 @@ struct CreateArgs {
 struct CodeArgs {
     const char* data;
     std::size_t length;
+    HeapState* state;
 };
 
 enum RunOutcome : int { kRunValue, kRunUndefined, kRunNull, kRunNotCallable, kRunError };
@@ -172,6 +173,9 @@ duk_ret_t AddCodeCall(duk_context* ctx, void* udata)
     if (duk_pcompile_lstring_filename(ctx, 0, args->data, args->length) != 0) {
         return duk_throw(ctx);
     }
+    // The clock starts when the script starts: compiling takes time in
+    // proportion to the text, which the size limit bounds, and cannot loop.
+    args->state->deadline = Clock::now() + args->state->timeLimit;
     if (duk_pcall(ctx, 0) != 0) {
         return duk_throw(ctx);
     }
@@ -269,7 +273,7 @@ public:
         }
         const Text utf8 = ConvertCodePage(code, kGbkCodePage, kUtf8CodePage);
         code = Text();  // only the engine's copy is needed from here on
-        CodeArgs args{utf8.CStr(), utf8.Str().size()};
+        CodeArgs args{utf8.CStr(), utf8.Str().size(), &state_};
         const int rc = Guarded(AddCodeCall, &args);
         if (rc != DUK_EXEC_SUCCESS) {
             return Text(kStatusException);

@@ -1,8 +1,9 @@
 #pragma once
 
 // The Duktape engine behind ScriptEngine. Each engine is a heap of its own,
-// with a byte limit on its allocations, a time limit on each call that runs
-// script (adding code, running a procedure) and a fatal handler that turns an
+// with a byte limit on its allocations, a time limit on the script that each
+// call runs (adding code runs its top level after compiling it; running runs
+// a procedure) and a fatal handler that turns an
 // engine fault into "发现异常" instead of ending the process. A call past its
 // time ends with "发现异常"; the engine stays usable.
 //
