@@ -52,6 +52,59 @@ json Normalised(const json& value)
     return value;
 }
 
+// Duktape reads a decimal that lies exactly halfway between two doubles as
+// the one farther from zero, where the rounding rule takes the even one
+// (9999000158880073 reads as ...074, not ...072). Such a tie needs sixteen
+// or more significant digits; texts with a number that long may differ by
+// that one step.
+bool HasLongNumber(std::string_view text)
+{
+    int digits = 0;
+    bool leading = true;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            leading = leading && c == '0';
+            digits += leading ? 0 : 1;
+            if (digits >= 16) {
+                return true;
+            }
+        } else if (c != '.') {
+            digits = 0;
+            leading = true;
+        }
+    }
+    return false;
+}
+
+bool SameValue(const json& held, const json& denoted, bool tiesMayDiffer)
+{
+    if (held.is_number() && denoted.is_number()) {
+        const double a = held.get<double>();
+        const double b = denoted.get<double>();
+        return a == b || (tiesMayDiffer && std::nextafter(b, a) == a);
+    }
+    if (held.type() != denoted.type() || held.size() != denoted.size()) {
+        return false;
+    }
+    if (held.is_array()) {
+        for (std::size_t i = 0; i < held.size(); ++i) {
+            if (!SameValue(held[i], denoted[i], tiesMayDiffer)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    if (held.is_object()) {
+        for (auto it = denoted.begin(); it != denoted.end(); ++it) {
+            if (!held.contains(it.key()) || !SameValue(held.at(it.key()), it.value(), tiesMayDiffer)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    return held == denoted;
+}
+
 // Runs `body` after the document's own head ("function a(){var j=<text>;").
 Text RunBody(const tamlo::JsonDocument& doc, const char* body, bool& compiled)
 {
@@ -88,7 +141,7 @@ json CheckHeldValue(const tamlo::JsonDocument& doc)
     FUZZ_CHECK(tamlo::CallStatus().IsEmpty());
     const json engineValue = json::parse(held.Str(), nullptr, false);
     FUZZ_CHECK(!engineValue.is_discarded());
-    FUZZ_CHECK(Normalised(engineValue) == Normalised(denoted));
+    FUZZ_CHECK(SameValue(Normalised(engineValue), Normalised(denoted), HasLongNumber(*utf8)));
     return denoted;
 }
 
