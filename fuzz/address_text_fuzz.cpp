@@ -11,7 +11,7 @@
 
 #include "services/address_text.h"
 #include "fuzz_check.h"
-#include "json/code_page.h"
+#include "text/code_page.h"
 #include "text/text.h"
 
 namespace {

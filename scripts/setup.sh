@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev libgl-dev
   libcurl4-openssl-dev
   duktape-dev
+  nlohmann-json3-dev
   fonts-wqy-microhei
   xvfb xauth
   libsqlite3-dev libqrencode-dev

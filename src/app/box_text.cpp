@@ -4,7 +4,7 @@
 #include <QLineEdit>
 
 #include "services/address_text.h"
-#include "json/code_page.h"
+#include "text/code_page.h"
 
 namespace tamlo {
 

@@ -17,7 +17,7 @@
 #include "app/service_bindings.h"
 #include "app/shorten_command.h"
 #include "history/history_location.h"
-#include "json/code_page.h"
+#include "text/code_page.h"
 #include "services/address_text.h"
 #include "services/service_routines.h"
 

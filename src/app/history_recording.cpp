@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "json/code_page.h"
+#include "text/code_page.h"
 #include "services/service_routines.h"
 
 namespace tamlo {

@@ -2,12 +2,14 @@
 
 #include <duktape.h>
 
+#include <chrono>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
-#include "json/code_page.h"
+#include "json/engine_text.h"
+#include "text/code_page.h"
 #include "text/text_operations.h"
 
 namespace tamlo {
@@ -22,13 +24,22 @@ struct alignas(16) BlockHeader {
     std::size_t size;
 };
 
+using Clock = std::chrono::steady_clock;
+
 struct HeapState {
-    explicit HeapState(std::size_t heapLimit) : limit(heapLimit) { blocks.prev = blocks.next = &blocks; }
+    HeapState(std::size_t heapLimit, std::chrono::milliseconds callTimeLimit)
+        : limit(heapLimit), timeLimit(callTimeLimit)
+    {
+        blocks.prev = blocks.next = &blocks;
+    }
     std::size_t limit;
+    std::chrono::milliseconds timeLimit;
     std::size_t used = 0;
     BlockHeader blocks{};
     // Where the fatal handler jumps to; set only while Duktape runs.
     std::jmp_buf* escape = nullptr;
+    // When the running call has used up its time; no limit between calls.
+    Clock::time_point deadline = Clock::time_point::max();
 };
 
 void Link(HeapState& s, BlockHeader* b)
@@ -137,6 +148,7 @@ struct CreateArgs {
 struct CodeArgs {
     const char* data;
     std::size_t length;
+    HeapState* state;
 };
 
 enum RunOutcome : int { kRunValue, kRunUndefined, kRunNull, kRunNotCallable, kRunError };
@@ -161,6 +173,9 @@ duk_ret_t AddCodeCall(duk_context* ctx, void* udata)
     if (duk_pcompile_lstring_filename(ctx, 0, args->data, args->length) != 0) {
         return duk_throw(ctx);
     }
+    // The clock starts when the script starts: compiling takes time in
+    // proportion to the text, which the size limit bounds, and cannot loop.
+    args->state->deadline = Clock::now() + args->state->timeLimit;
     if (duk_pcall(ctx, 0) != 0) {
         return duk_throw(ctx);
     }
@@ -198,7 +213,7 @@ duk_ret_t RunCall(duk_context* ctx, void* udata)
 
 class DuktapeEngine final : public ScriptEngine {
 public:
-    explicit DuktapeEngine(std::size_t heapLimit) : state_(heapLimit) {}
+    DuktapeEngine(std::size_t heapLimit, std::chrono::milliseconds timeLimit) : state_(heapLimit, timeLimit) {}
 
     ~DuktapeEngine() override
     {
@@ -248,7 +263,7 @@ public:
         return Text();
     }
 
-    Text AddCode(const Text& code) override
+    Text AddCode(Text code) override
     {
         if (broken_) {
             return Text(kStatusException);
@@ -256,8 +271,9 @@ public:
         if (!languageChosen_) {
             return Text(kStatusOtherFailure);
         }
-        const Text utf8 = ConvertCodePage(code, 936, 65001);
-        CodeArgs args{utf8.CStr(), utf8.Str().size()};
+        const Text utf8 = ConvertCodePage(code, kGbkCodePage, kUtf8CodePage);
+        code = Text();  // only the engine's copy is needed from here on
+        CodeArgs args{utf8.CStr(), utf8.Str().size(), &state_};
         const int rc = Guarded(AddCodeCall, &args);
         if (rc != DUK_EXEC_SUCCESS) {
             return Text(kStatusException);
@@ -274,7 +290,7 @@ public:
         if (!languageChosen_) {
             return Text(kStatusOtherFailure);
         }
-        const Text name = ConvertCodePage(procedure, 936, 65001);
+        const Text name = ConvertCodePage(procedure, kGbkCodePage, kUtf8CodePage);
         RunArgs args{name.CStr(), name.Str().size(), kRunError};
         const int rc = Guarded(RunCall, &args);
         if (rc != DUK_EXEC_SUCCESS) {
@@ -309,10 +325,13 @@ private:
         state_.escape = &escape;
         if (setjmp(escape) != 0) {
             state_.escape = nullptr;
+            state_.deadline = Clock::time_point::max();
             broken_ = true;
             return DUK_EXEC_ERROR;
         }
+        state_.deadline = Clock::now() + state_.timeLimit;
         const duk_int_t rc = duk_safe_call(ctx_, work, udata, 0, 1);
+        state_.deadline = Clock::time_point::max();
         const bool keep = rc == DUK_EXEC_SUCCESS && work == RunCall &&
                           static_cast<RunArgs*>(udata)->outcome == kRunValue;
         if (!keep) {
@@ -330,9 +349,18 @@ private:
 
 }  // namespace
 
+// Duktape asks this every so many thousand instructions (the configuration
+// in src/json/CMakeLists.txt names it). Once it answers yes, it keeps
+// answering yes, so that no catch clause of the script can carry on.
+extern "C" int TamloDuktapeTimedOut(void* heapUserData)
+{
+    const auto& s = *static_cast<const HeapState*>(heapUserData);
+    return Clock::now() >= s.deadline ? 1 : 0;
+}
+
 ScriptEngineRef CreateDuktapeEngine(const DuktapeOptions& options)
 {
-    auto engine = std::make_shared<DuktapeEngine>(options.heapLimitBytes);
+    auto engine = std::make_shared<DuktapeEngine>(options.heapLimitBytes, options.timeLimit);
     if (!engine->Open(options.defineFatalForTesting)) {
         return nullptr;
     }

@@ -1,23 +1,27 @@
 #pragma once
 
 // The Duktape engine behind ScriptEngine. Each engine is a heap of its own,
-// with a byte limit on its allocations and a fatal handler that turns an
-// engine fault into "发现异常" instead of ending the process.
+// with a byte limit on its allocations, a time limit on the script that each
+// call runs (adding code runs its top level after compiling it; running runs
+// a procedure) and a fatal handler that turns an
+// engine fault into "发现异常" instead of ending the process. A call past its
+// time ends with "发现异常"; the engine stays usable.
 //
-// Not bounded: execution time. Debian's Duktape is built without
-// DUK_USE_EXEC_TIMEOUT_CHECK, so a script that loops forever hangs its
-// caller. The program only runs its own templates around a JSON text that
-// passed the well-formedness check; the editing operations' expressions are
-// the caller's own code and run as written.
+// The time check runs between script instructions. Work inside one built-in
+// function (a regular expression match, a sort) is bounded by Duktape's own
+// step limits and by the heap limit, not by the clock.
 
+#include <chrono>
 #include <cstddef>
 
+#include "json/document_limits.h"
 #include "json/script_engine.h"
 
 namespace tamlo {
 
 struct DuktapeOptions {
-    std::size_t heapLimitBytes = std::size_t{256} << 20;
+    std::size_t heapLimitBytes = kEngineHeapLimitBytes;
+    std::chrono::milliseconds timeLimit = kScriptTimeLimit;
     // Defines a global function fatal() that raises a Duktape fatal error,
     // so that tests can drive the recovery path. Never set by the program.
     bool defineFatalForTesting = false;

@@ -1,10 +1,12 @@
 #include "json/json_document.h"
 
 #include <string>
+#include <string_view>
 #include <utility>
 
-#include "json/code_page.h"
+#include "json/document_limits.h"
 #include "json/json_wellformed.h"
+#include "text/code_page.h"
 #include "text/text_operations.h"
 
 namespace tamlo {
@@ -52,10 +54,16 @@ Text JsonDocument::GetMember(const Text& member)
 
 Text JsonDocument::BuildScript(const Text& member, const Text& body) const
 {
-    std::string script = "function a(){var j=";
+    constexpr std::string_view head = "function a(){var j=";
+    constexpr std::string_view memberHead = ";return j.";
+    // One allocation of the final size: the JSON text may be megabytes.
+    std::string script;
+    script.reserve(head.size() + jsonText_.Str().size() + memberHead.size() + member.Str().size() +
+                   body.Str().size() + 2);
+    script += head;
     script += jsonText_.Str();
     if (body.IsEmpty()) {
-        script += ";return j.";
+        script += memberHead;
         script += member.Str();
         script += ";}";
     } else {
@@ -78,8 +86,8 @@ void JsonDocument::PrepareEngine()
 Text JsonDocument::RunPreparedScript(const Text& member, const Text& body)
 {
     // The JSON text is pasted unquoted into the script: only a well-formed
-    // one may reach the engine.
-    if (!IsWellFormedJson(jsonText_)) {
+    // one may reach the engine, and only one of a size a reply can have.
+    if (jsonText_.Str().size() > kMaxJsonTextBytes || !IsWellFormedJson(jsonText_)) {
         SetCallStatus(Text(kStatusException));
         return Text();
     }

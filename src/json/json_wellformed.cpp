@@ -1,53 +1,52 @@
 #include "json/json_wellformed.h"
 
-#include <string>
+#include <string_view>
 #include <vector>
 
-#include "json/code_page.h"
+#include "text/code_page.h"
 
 namespace tamlo {
 
 namespace {
 
-class JsonChecker {
+// A recursive-descent reader of RFC 8259 written as a loop over an explicit
+// stack of open containers, so that no input can exhaust the C stack.
+class JsonGate {
 public:
-    explicit JsonChecker(std::string_view text) : s_(text) {}
+    explicit JsonGate(std::string_view gbk) : s_(gbk) {}
 
-    // Iterative, with an explicit stack: no input can exhaust the C stack.
-    bool Check()
+    bool Passes()
     {
-        std::vector<char> open;
+        std::vector<char> open;  // the closing bracket of each open container
         SkipSpace();
         for (;;) {
             // A value is expected here.
             if (At('{') || At('[')) {
-                if (static_cast<int>(open.size()) >= kMaxJsonNesting) {
+                if (open.size() >= static_cast<std::size_t>(kMaxJsonNesting)) {
                     return false;
                 }
-                const char kind = s_[p_++];
-                open.push_back(kind);
+                const bool object = At('{');
+                ++p_;
+                open.push_back(object ? '}' : ']');
                 SkipSpace();
-                const char close = kind == '{' ? '}' : ']';
-                if (At(close)) {
+                if (At(open.back())) {
                     ++p_;
                     open.pop_back();
+                } else if (!object || MemberName()) {
+                    continue;  // the first value of the container
                 } else {
-                    if (kind == '{' && !MemberName()) {
-                        return false;
-                    }
-                    continue;
+                    return false;
                 }
             } else if (!Scalar()) {
                 return false;
             }
-            // After a value: close containers or move to the next element.
+            // After a value: close containers, or go on to the next value.
             for (;;) {
                 SkipSpace();
                 if (open.empty()) {
                     return p_ == s_.size();
                 }
-                const char kind = open.back();
-                if (At(kind == '{' ? '}' : ']')) {
+                if (At(open.back())) {
                     ++p_;
                     open.pop_back();
                     continue;
@@ -57,7 +56,7 @@ public:
                 }
                 ++p_;
                 SkipSpace();
-                if (kind == '{' && !MemberName()) {
+                if (open.back() == '}' && !MemberName()) {
                     return false;
                 }
                 break;
@@ -67,11 +66,13 @@ public:
 
 private:
     bool At(char c) const { return p_ < s_.size() && s_[p_] == c; }
-    unsigned char Byte(std::size_t k) const { return static_cast<unsigned char>(s_[k]); }
+    bool AtDigit() const { return p_ < s_.size() && s_[p_] >= '0' && s_[p_] <= '9'; }
 
+    // The four white space characters of JSON; the script language knows
+    // more (U+00A0, U+3000, ...), which JSON does not allow.
     void SkipSpace()
     {
-        while (p_ < s_.size() && (s_[p_] == ' ' || s_[p_] == '\t' || s_[p_] == '\n' || s_[p_] == '\r')) {
+        while (At(' ') || At('\t') || At('\n') || At('\r')) {
             ++p_;
         }
     }
@@ -96,7 +97,7 @@ private:
         if (At('"')) {
             return String();
         }
-        if (At('-') || (p_ < s_.size() && s_[p_] >= '0' && s_[p_] <= '9')) {
+        if (At('-') || AtDigit()) {
             return Number();
         }
         return Literal("true") || Literal("false") || Literal("null");
@@ -114,12 +115,13 @@ private:
     bool Digits()
     {
         const std::size_t start = p_;
-        while (p_ < s_.size() && s_[p_] >= '0' && s_[p_] <= '9') {
+        while (AtDigit()) {
             ++p_;
         }
         return p_ > start;
     }
 
+    // -? (0 | [1-9][0-9]*) (. [0-9]+)? ([eE] [+-]? [0-9]+)?
     bool Number()
     {
         if (At('-')) {
@@ -141,9 +143,25 @@ private:
             if (At('+') || At('-')) {
                 ++p_;
             }
-            if (!Digits()) {
+            return Exponent();
+        }
+        return true;
+    }
+
+    // The digits of an exponent, whose value must stay within the engine's
+    // limit (leading zeros add nothing).
+    bool Exponent()
+    {
+        if (!AtDigit()) {
+            return false;
+        }
+        long value = 0;
+        while (AtDigit()) {
+            value = value * 10 + (s_[p_] - '0');
+            if (value > kMaxJsonExponent) {
                 return false;
             }
+            ++p_;
         }
         return true;
     }
@@ -155,34 +173,21 @@ private:
 
     bool String()
     {
-        ++p_;  // the opening quote
+        if (!At('"')) {
+            return false;
+        }
+        ++p_;
         while (p_ < s_.size()) {
-            const unsigned char b = Byte(p_);
+            const auto b = static_cast<unsigned char>(s_[p_]);
             if (b == '"') {
                 ++p_;
                 return true;
             }
             if (b < 0x20) {
-                return false;
+                return false;  // a control character must be escaped
             }
             if (b == '\\') {
-                if (p_ + 1 >= s_.size()) {
-                    return false;
-                }
-                const char e = s_[p_ + 1];
-                if (e == 'u') {
-                    if (p_ + 6 > s_.size()) {
-                        return false;
-                    }
-                    for (std::size_t k = p_ + 2; k < p_ + 6; ++k) {
-                        if (!IsHex(s_[k])) {
-                            return false;
-                        }
-                    }
-                    p_ += 6;
-                } else if (std::string_view("\"\\/bfnrt").find(e) != std::string_view::npos) {
-                    p_ += 2;
-                } else {
+                if (!Escape()) {
                     return false;
                 }
                 continue;
@@ -191,50 +196,38 @@ private:
                 ++p_;
                 continue;
             }
-            if (!Utf8Character()) {
+            const GbkCharacter c = ReadGbkCharacter(s_, p_);
+            if (c.length == 0 || c.codePoint == 0x2028 || c.codePoint == 0x2029) {
                 return false;
             }
+            p_ += c.length;
         }
         return false;  // no closing quote
     }
 
-    // One well-formed UTF-8 character of two to four bytes (no overlong
-    // forms, no surrogates), and not U+2028 or U+2029.
-    bool Utf8Character()
+    // At a backslash: one of \" \\ \/ \b \f \n \r \t \uXXXX.
+    bool Escape()
     {
-        const unsigned char lead = Byte(p_);
-        std::size_t length = 0;
-        char32_t c = 0;
-        char32_t minimum = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            c = lead & 0x1F;
-            minimum = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            c = lead & 0x0F;
-            minimum = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            c = lead & 0x07;
-            minimum = 0x10000;
-        } else {
+        if (p_ + 1 >= s_.size()) {
             return false;
         }
-        if (p_ + length > s_.size()) {
-            return false;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            const unsigned char cont = Byte(p_ + k);
-            if ((cont & 0xC0) != 0x80) {
+        const char e = s_[p_ + 1];
+        if (e == 'u') {
+            if (s_.size() - p_ < 6) {
                 return false;
             }
-            c = (c << 6) | (cont & 0x3F);
+            for (std::size_t k = p_ + 2; k < p_ + 6; ++k) {
+                if (!IsHex(s_[k])) {
+                    return false;
+                }
+            }
+            p_ += 6;
+            return true;
         }
-        if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || c == 0x2028 || c == 0x2029) {
+        if (std::string_view("\"\\/bfnrt").find(e) == std::string_view::npos) {
             return false;
         }
-        p_ += length;
+        p_ += 2;
         return true;
     }
 
@@ -244,15 +237,9 @@ private:
 
 }  // namespace
 
-bool IsWellFormedJsonUtf8(std::string_view utf8)
-{
-    return JsonChecker(utf8).Check();
-}
-
 bool IsWellFormedJson(const Text& gbk)
 {
-    const std::optional<std::string> utf8 = StrictGbkToUtf8(gbk.View());
-    return utf8.has_value() && IsWellFormedJsonUtf8(*utf8);
+    return JsonGate(gbk.View()).Passes();
 }
 
 }  // namespace tamlo

@@ -1,5 +1,7 @@
 #include "json/script_engine.h"
 
+#include <utility>
+
 namespace tamlo {
 
 namespace {
@@ -13,9 +15,9 @@ void EngineSetLanguage(const ScriptEngineRef& engine, const Text& language)
     t_callStatus = engine ? engine->SetLanguage(language) : Text(kStatusNoEngine);
 }
 
-void EngineAddCode(const ScriptEngineRef& engine, const Text& code)
+void EngineAddCode(const ScriptEngineRef& engine, Text code)
 {
-    t_callStatus = engine ? engine->AddCode(code) : Text(kStatusNoEngine);
+    t_callStatus = engine ? engine->AddCode(std::move(code)) : Text(kStatusNoEngine);
 }
 
 Text EngineRun(const ScriptEngineRef& engine, const Text& procedure)

@@ -37,7 +37,9 @@ public:
     // Each returns the status of the call: empty on success, else one of the
     // texts above. They never throw.
     virtual Text SetLanguage(const Text& language) = 0;
-    virtual Text AddCode(const Text& code) = 0;
+    // `code` is taken by value so that the engine may let go of it once it
+    // holds its own form: a script is about as large as the JSON text in it.
+    virtual Text AddCode(Text code) = 0;
     // The procedure's return value as text: a string's characters, a
     // number's decimal text, the empty text for undefined (success) and for
     // null (kStatusResultMismatch).
@@ -53,7 +55,7 @@ ScriptEngineRef CreateScriptEngine();
 
 // The calls the document makes. An empty `engine` gives kStatusNoEngine.
 void EngineSetLanguage(const ScriptEngineRef& engine, const Text& language);
-void EngineAddCode(const ScriptEngineRef& engine, const Text& code);
+void EngineAddCode(const ScriptEngineRef& engine, Text code);
 Text EngineRun(const ScriptEngineRef& engine, const Text& procedure);
 
 // The outcome of the calling thread's most recent engine call; empty before

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "json/code_page.h"
+#include "text/code_page.h"
 #include "services/url_value_encoding.h"
 
 namespace tamlo {

@@ -27,7 +27,7 @@
 #include "app/main_window.h"
 #include "app/qr_code.h"
 #include "app/qr_dialog.h"
-#include "json/code_page.h"
+#include "text/code_page.h"
 #include "message_box_watcher.h"
 #include "services/service_routines.h"
 #include "temp_folder.h"

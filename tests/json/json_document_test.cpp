@@ -46,6 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         MemberCase{"ChineseMember", "{\"err_msg\":\"\xD6\xD0\xCE\xC4 ok\"}", "err_msg", "\xD6\xD0\xCE\xC4 ok", Text()},
         MemberCase{"UnicodeEscapeToGbk", "{\"m\":\"\\u4e2d\"}", "m", "\xD6\xD0", Text()},
         MemberCase{"Number", "{\"status\":3}", "status", "3", Text()},
+        MemberCase{"ExponentAtTheEngineLimit", "{\"n\":1e10000000,\"m\":-1e-10000000}", "n", "Infinity", Text()},
         MemberCase{"NestedPath", "{\"data\":{\"url\":\"u\"}}", "data.url", "u", Text()},
         MemberCase{"Index", "{\"list\":[\"p\",\"q\"]}", "list[1]", "q", Text()},
         MemberCase{"Missing", "{\"url\":\"u\"}", "tinyurl", "", Text()},
@@ -202,6 +203,33 @@ TEST(JsonDocumentTest, OverridesOfLoadAndBuildScriptAreHonoured)
     EXPECT_EQ(base.GetMember(Text("url")), Text("u"));
     EXPECT_EQ(base.MemberCount(Text("wrapped")), 1);
     EXPECT_EQ(doc.lastBody, Text("var aaa=0;for(var one in j[\"wrapped\"]){var aaa=aaa+1;}return aaa;"));
+}
+
+// Code page 936 writes the euro sign as the one byte 0x80; the converter,
+// the gate and the engine must all read it so.
+TEST(JsonDocumentTest, EuroSignAnswersBothWaysAndAfterAnEdit)
+{
+    const Text euro("\x80");
+    JsonDocument doc;
+    doc.Load(Text("[\"\xE2\x82\xAC\"]"), 1);
+    EXPECT_EQ(doc.GetJsonText(), Text("[\"\x80\"]"));
+    EXPECT_EQ(doc.GetMember(Text("length")), Text("1"));
+    EXPECT_EQ(doc.LastError(), Text());
+    EXPECT_EQ(doc.MemberCount(Text("0")), 1);  // the one character of its string
+    doc.Load(Text("{\"p\":\"\xE2\x82\xAC\"}"), 1);
+    EXPECT_EQ(doc.GetMember(Text("p")), euro);
+    EXPECT_EQ(doc.LastError(), Text());
+
+    doc.Load(Text("{\"price\":\"\x80" "5\",\"sign\":\"\\u20ac\"}"), 0);
+    EXPECT_EQ(doc.GetMember(Text("price")), Text("\x80" "5"));
+    EXPECT_EQ(doc.GetMember(Text("sign")), euro);
+
+    // The stored result of an edit is read back by the same gate.
+    EXPECT_EQ(doc.SetMember(Text("more"), euro), Text("{\"price\":\"\x80" "5\",\"sign\":\"\x80\",\"more\":\"\x80\"}"));
+    EXPECT_EQ(doc.LastError(), Text());
+    EXPECT_EQ(doc.GetMember(Text("more")), euro);
+    EXPECT_EQ(doc.LastError(), Text());
+    EXPECT_EQ(doc.MemberCount(Text("price")), 2);
 }
 
 TEST(JsonDocumentTest, StatusBelongsToTheThreadNotTheDocument)

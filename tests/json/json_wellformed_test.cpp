@@ -58,41 +58,28 @@ INSTANTIATE_TEST_SUITE_P(
         WellFormedCase{"Comment", "[1]//", false},
         WellFormedCase{"FunctionCall", "alert(1)", false},
         WellFormedCase{"LeadByteBeforeQuote", "{\"a\":\"\x81\"}", false},
-        WellFormedCase{"LoneEuroByte", "\"\x80\"", false},
+        // 0x80 is a character of its own, the euro sign, for the converter
+        // and so for the engine: the quote after it ends the string.
+        WellFormedCase{"EuroByte", "[\"\x80\"]", true},
+        WellFormedCase{"EuroByteOutsideString", "[\x80]", false},
+        WellFormedCase{"IdeographicSpaceBetweenValues", "[1,\xA1\xA1" "2]", false},
+        WellFormedCase{"UnassignedPair", "[\"\xA1\x40\"]", false},
+        // 0x5C may be the second byte of a character: then it is no backslash.
+        WellFormedCase{"BackslashAsSecondByte", "[\"\xD6\\\"]", true},
+        WellFormedCase{"LeadByteAtEnd", "\"\xD6", false},
+        WellFormedCase{"ByteFF", "[\"\xFF\x41\"]", false},
+        WellFormedCase{"NameOpenedByNoQuote", "{xa\":1}", false},
+        WellFormedCase{"NameOpenedBySingleQuote", "{'a\":1}", false},
+        WellFormedCase{"SecondNameBare", "{\"a\":1,b\":2}", false},
+        WellFormedCase{"NumericName", "{1:2}", false},
+        // The engine's number reader refuses exponents past ten million.
+        WellFormedCase{"ExponentAtTheEngineLimit", "[1e10000000,-2E-0010000000]", true},
+        WellFormedCase{"ExponentPastTheEngineLimit", "[1e10000001]", false},
+        WellFormedCase{"FoundByTheFuzzer", "3E33333334", false},
         WellFormedCase{"Html", "<html><body>502</body></html>", false},
         WellFormedCase{"NestedToLimit", Nested(kMaxJsonNesting), true},
         WellFormedCase{"NestedBeyondLimit", Nested(kMaxJsonNesting + 1), false}),
     [](const testing::TestParamInfo<WellFormedCase>& param) { return std::string(param.param.name); });
-
-struct Utf8Case {
-    const char* name;
-    std::string utf8;
-    bool wellFormed;
-};
-
-// Names the row in test listings instead of dumping its bytes.
-void PrintTo(const Utf8Case& row, std::ostream* out) { *out << row.name; }
-
-class WellFormedUtf8Test : public testing::TestWithParam<Utf8Case> {};
-
-TEST_P(WellFormedUtf8Test, JudgesTheEnginesCharacters)
-{
-    EXPECT_EQ(IsWellFormedJsonUtf8(GetParam().utf8), GetParam().wellFormed);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WellFormedUtf8Test,
-    testing::Values(Utf8Case{"Chinese", "[\"\xE4\xB8\xAD\"]", true},
-                    Utf8Case{"Emoji", "[\"\xF0\x9F\x98\x80\"]", true},
-                    // Valid JSON, but a line terminator inside a script string.
-                    Utf8Case{"LineSeparator", "[\"a\xE2\x80\xA8" "b\"]", false},
-                    Utf8Case{"ParagraphSeparator", "[\"\xE2\x80\xA9\"]", false},
-                    Utf8Case{"EscapedLineSeparator", "[\"\\u2028\"]", true},
-                    Utf8Case{"Overlong", "[\"\xC0\xA2\"]", false},
-                    Utf8Case{"EncodedSurrogate", "[\"\xED\xA0\x80\"]", false},
-                    Utf8Case{"StrayContinuation", "[\"\x80\"]", false},
-                    Utf8Case{"TruncatedSequence", "[\"\xE4\xB8\"]", false}),
-    [](const testing::TestParamInfo<Utf8Case>& param) { return std::string(param.param.name); });
 
 TEST(WellFormedDepthTest, AMillionOpenBracketsFailCleanly)
 {

@@ -1,9 +1,10 @@
-#include "json/code_page.h"
+#include "text/code_page.h"
 
 #include <gtest/gtest.h>
 
-#include "text_printer.h"
+#include <iconv.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -41,6 +42,10 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"TruncatedUtf8Tail", "ab\xE4\xB8", 65001, 936, "ab??"},
         ConversionCase{"MalformedGbkToUtf8", "\x81\"x", 936, 65001, "\xEF\xBF\xBD\"x"},
         ConversionCase{"LoneGbk0x80IsEuro", "\x80", 936, 65001, "\xE2\x82\xAC"},
+        ConversionCase{"EuroToGbk0x80", "\xE2\x82\xAC" "5", 65001, 936, "\x80" "5"},
+        ConversionCase{"UnassignedPairKeepsItsSecondByte", "\xA1\x40", 936, 65001, "\xEF\xBF\xBD@"},
+        ConversionCase{"Utf8Surrogate", "\xED\xA0\x80", 65001, 936, "???"},
+        ConversionCase{"Utf8Overlong", "\xC0\xAF", 65001, 936, "??"},
         ConversionCase{"GbkToGb18030Ascii", "abc", 936, 54936, "abc"},
         ConversionCase{"Utf8ToBig5", "\xE4\xB8\xAD", 65001, 950, "\xA4\xA4"},
         ConversionCase{"Cp1252Euro", "\x80", 1252, 65001, "\xE2\x82\xAC"},
@@ -49,6 +54,72 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"UnknownTargetCodePage", "abc", 65001, 777, ""},
         ConversionCase{"EmptySource", "", 65001, 936, ""}),
     [](const testing::TestParamInfo<ConversionCase>& param) { return std::string(param.param.name); });
+
+// The C library's converter, strict: nullopt when any byte does not convert.
+std::optional<std::string> Iconv(const std::string& input, const char* to, const char* from)
+{
+    const iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        return std::nullopt;
+    }
+    std::string out(16, '\0');
+    char* in = const_cast<char*>(input.data());
+    std::size_t inLeft = input.size();
+    char* at = out.data();
+    std::size_t outLeft = out.size();
+    const std::size_t rc = iconv(cd, &in, &inLeft, &at, &outLeft);
+    iconv_close(cd);
+    if (rc == static_cast<std::size_t>(-1) || inLeft != 0) {
+        return std::nullopt;
+    }
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+// The direct conversion reads and writes every character of the code page
+// as the C library does, and refuses exactly the pairs it leaves unassigned.
+TEST(GbkTableTest, EveryCharacterAgreesWithTheCLibrary)
+{
+    int assigned = 0;
+    for (int lead = 0x81; lead <= 0xFF; ++lead) {
+        for (int trail = 0x01; trail <= 0xFF; ++trail) {
+            const std::string pair{static_cast<char>(lead), static_cast<char>(trail)};
+            const std::optional<std::string> utf8 = Iconv(pair, "UTF-8", "GBK");
+            const GbkCharacter read = ReadGbkCharacter(pair, 0);
+            if (!utf8) {
+                EXPECT_EQ(read.length, 0u) << std::hex << lead << " " << trail;
+                continue;
+            }
+            ++assigned;
+            ASSERT_EQ(ConvertCodePage(Text(pair), 936, 65001).Str(), *utf8) << std::hex << lead << " " << trail;
+            ASSERT_EQ(Utf8ToGbk(Text(*utf8)).Str(), pair) << std::hex << lead << " " << trail;
+            ASSERT_EQ(StrictGbkToUtf8(pair), utf8) << std::hex << lead << " " << trail;
+        }
+    }
+    EXPECT_EQ(assigned, 21791);
+}
+
+TEST(GbkTableTest, EveryCharacterThePageLacksBecomesOneQuestionMark)
+{
+    std::string lacking;
+    int count = 0;
+    for (char32_t c = 0x80; c <= 0xFFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            continue;
+        }
+        std::string one;
+        AppendGbk(one, c);
+        const std::string utf8 = *Iconv(std::string(reinterpret_cast<const char*>(&c), 4), "UTF-8", "UTF-32LE");
+        if (!Iconv(utf8, "GBK", "UTF-8")) {
+            ASSERT_EQ(one, "?") << std::hex << static_cast<unsigned>(c);
+            lacking += utf8;
+            ++count;
+        } else {
+            ASSERT_EQ(one, *Iconv(utf8, "GBK", "UTF-8")) << std::hex << static_cast<unsigned>(c);
+        }
+    }
+    EXPECT_EQ(Utf8ToGbk(Text(lacking)).Str(), std::string(static_cast<std::size_t>(count), '?'));
+}
 
 TEST(Utf8ToGbkTest, IsTheUtf8ToGbkConversion)
 {
@@ -82,35 +153,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(StrictCase{"Ascii", "{\"a\":1}", true, "{\"a\":1}"},
                     StrictCase{"Chinese", "\xD6\xD0\xCE\xC4", true, "\xE4\xB8\xAD\xE6\x96\x87"},
                     StrictCase{"LeadBeforeQuote", "\x81\"", false, ""},
-                    StrictCase{"LoneEuroByte", "\x80", false, ""},
+                    StrictCase{"EuroByte", "\x80", true, "\xE2\x82\xAC"},
                     StrictCase{"LeadAtEnd", "a\xD6", false, ""},
                     StrictCase{"ByteFF", "\xFF\x41", false, ""},
                     StrictCase{"UnassignedPair", "\xA1\x40", false, ""}),
     [](const testing::TestParamInfo<StrictCase>& param) { return std::string(param.param.name); });
-
-struct EngineTextCase {
-    const char* name;
-    std::string engine;
-    std::string gbk;
-};
-
-// Names the row in test listings instead of dumping its bytes.
-void PrintTo(const EngineTextCase& row, std::ostream* out) { *out << row.name; }
-
-class EngineTextTest : public testing::TestWithParam<EngineTextCase> {};
-
-TEST_P(EngineTextTest, BecomesGbk)
-{
-    EXPECT_EQ(EngineTextToGbk(GetParam().engine).Str(), GetParam().gbk);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EngineTextTest,
-    testing::Values(EngineTextCase{"Chinese", "\xE4\xB8\xAD!", "\xD6\xD0!"},
-                    EngineTextCase{"SurrogatePairIsOneCharacter", "a\xED\xA0\xBD\xED\xB8\x80" "b", "a?b"},
-                    EngineTextCase{"LoneSurrogate", "a\xED\xA0\xBD" "b", "a?b"},
-                    EngineTextCase{"StopsAtZero", std::string("ab\0cd", 5), "ab"}),
-    [](const testing::TestParamInfo<EngineTextCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace tamlo

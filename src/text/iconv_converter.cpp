@@ -1,4 +1,4 @@
-#include "json/iconv_converter.h"
+#include "text/iconv_converter.h"
 
 #include <cerrno>
 

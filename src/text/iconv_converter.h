@@ -1,6 +1,6 @@
 #pragma once
 
-// Owns one glibc iconv descriptor. Internal to the json library.
+// Owns one glibc iconv descriptor. Internal to the text library.
 
 #include <iconv.h>
 
