@@ -15,6 +15,8 @@
 
 #include "child_process.h"
 #include "history/history_store.h"
+#include "services_stand_in.h"
+#include "web/http_settings.h"
 #include "temp_folder.h"
 
 namespace tamlo {
@@ -45,6 +47,7 @@ protected:
         options.arguments = std::move(arguments);
         options.input = std::move(input);
         options.environment = {{"XDG_DATA_HOME", folder.Path().string()}, {"TZ", "UTC"}};
+        options.environment.insert(options.environment.end(), extraEnvironment.begin(), extraEnvironment.end());
         return options;
     }
     ChildResult Run(std::vector<std::string> arguments, std::string input = {}) const
@@ -64,6 +67,7 @@ protected:
     }
 
     TempFolder folder;
+    std::vector<std::pair<std::string, std::string>> extraEnvironment;
 };
 
 TEST_F(CommandLineTest, HelpAndVersion)
@@ -142,7 +146,15 @@ class CommandLineServiceTest : public CommandLineTest {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(StandInDir(), "") << "needs the stand-in services of run_in_private_network.sh";
+        ASSERT_TRUE(standIn.IsReady()) << "the services' stand-in did not start";
+        // The child is the program's test build: the same connect-to entries
+        // reach it through its start-up hook.
+        std::string connectTo;
+        for (const std::string& entry : http::CurrentExchangeSettings().connectTo) {
+            connectTo += (connectTo.empty() ? "" : ",") + entry;
+        }
+        ASSERT_FALSE(connectTo.empty());
+        extraEnvironment.emplace_back("TAMLO_TEST_CONNECT_TO", connectTo);
         for (const auto& entry : fs::directory_iterator(StandInDir())) {
             if (entry.path().filename().string().rfind("request-", 0) == 0) {
                 fs::remove(entry.path());
@@ -151,14 +163,10 @@ protected:
         SetMode("");
     }
 
-    static std::string StandInDir()
-    {
-        const char* dir = std::getenv("STAND_IN_DIR");
-        return dir != nullptr ? dir : "";
-    }
-    static void SetMode(const std::string& words) { std::ofstream(fs::path(StandInDir()) / "mode") << words << "\n"; }
+    std::string StandInDir() const { return standIn.Dir(); }
+    void SetMode(const std::string& words) const { standIn.SetMode(words); }
     // Every request the stand-in received, raw, in order.
-    static std::vector<std::string> Requests()
+    std::vector<std::string> Requests() const
     {
         std::set<fs::path> files;
         for (const auto& entry : fs::directory_iterator(StandInDir())) {
@@ -172,6 +180,8 @@ protected:
         }
         return requests;
     }
+
+    const testing::ServicesStandIn standIn;
 };
 
 struct ServiceCase {
