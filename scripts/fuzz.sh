@@ -3,9 +3,12 @@
 # build-fuzz/ and runs each one for FUZZ_SECONDS (default 30) from its seed
 # corpus in fuzz/corpus/<target>/. A failed property, a crash, a leak or a
 # sanitizer report fails the run. The seeds in the repository are only read.
+# FUZZ_SEED (default 1) fixes libFuzzer's choices, so a CI run explores the
+# same inputs every time; FUZZ_SEED=0 lets it pick, for longer runs by hand.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-30}"
+seed="${FUZZ_SEED:-1}"
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DTAMLO_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz -j "$(nproc)"
@@ -25,7 +28,7 @@ for seeds in fuzz/corpus/*/; do
   fi
   mkdir -p "$work/$target"
   # New inputs go to the scratch folder; the repository's seeds stay as they are.
-  if "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  if "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -seed="$seed" \
        -artifact_prefix="$work/" "$work/$target" "$seeds" >"$work/$target.log" 2>&1; then
     runs=$(grep -m1 -oE 'stat::number_of_executed_units: *[0-9]+' "$work/$target.log" | grep -oE '[0-9]+$' || echo '?')
     echo "fuzz: $target passed, $runs inputs in ${seconds} s"
