@@ -54,41 +54,21 @@ json Normalised(const json& value)
 
 // Duktape reads a decimal that lies exactly halfway between two doubles as
 // the one farther from zero, where the rounding rule takes the even one
-// (9999000158880073 reads as ...074, not ...072). Such a tie needs sixteen
-// or more significant digits; texts with a number that long may differ by
-// that one step.
-bool HasLongNumber(std::string_view text)
-{
-    int digits = 0;
-    bool leading = true;
-    for (const char c : text) {
-        if (c >= '0' && c <= '9') {
-            leading = leading && c == '0';
-            digits += leading ? 0 : 1;
-            if (digits >= 16) {
-                return true;
-            }
-        } else if (c != '.') {
-            digits = 0;
-            leading = true;
-        }
-    }
-    return false;
-}
-
-bool SameValue(const json& held, const json& denoted, bool tiesMayDiffer)
+// (9999000158880073 reads as ...074, not ...072; 232E21 likewise). So a
+// number may differ by that one step, and only away from zero.
+bool SameValue(const json& held, const json& denoted)
 {
     if (held.is_number() && denoted.is_number()) {
         const double a = held.get<double>();
         const double b = denoted.get<double>();
-        return a == b || (tiesMayDiffer && std::nextafter(b, a) == a);
+        return a == b || (std::nextafter(b, a) == a && std::fabs(a) > std::fabs(b));
     }
     if (held.type() != denoted.type() || held.size() != denoted.size()) {
         return false;
     }
     if (held.is_array()) {
         for (std::size_t i = 0; i < held.size(); ++i) {
-            if (!SameValue(held[i], denoted[i], tiesMayDiffer)) {
+            if (!SameValue(held[i], denoted[i])) {
                 return false;
             }
         }
@@ -96,7 +76,7 @@ bool SameValue(const json& held, const json& denoted, bool tiesMayDiffer)
     }
     if (held.is_object()) {
         for (auto it = denoted.begin(); it != denoted.end(); ++it) {
-            if (!held.contains(it.key()) || !SameValue(held.at(it.key()), it.value(), tiesMayDiffer)) {
+            if (!held.contains(it.key()) || !SameValue(held.at(it.key()), it.value())) {
                 return false;
             }
         }
@@ -141,7 +121,7 @@ json CheckHeldValue(const tamlo::JsonDocument& doc)
     FUZZ_CHECK(tamlo::CallStatus().IsEmpty());
     const json engineValue = json::parse(held.Str(), nullptr, false);
     FUZZ_CHECK(!engineValue.is_discarded());
-    FUZZ_CHECK(SameValue(Normalised(engineValue), Normalised(denoted), HasLongNumber(*utf8)));
+    FUZZ_CHECK(SameValue(Normalised(engineValue), Normalised(denoted)));
     return denoted;
 }
 
