@@ -23,12 +23,14 @@
 
 namespace {
 
+enum class Direction { GbkToUtf8, Utf8ToGbk };
+
 // Strict: nullopt when any byte does not convert.
-std::optional<std::string> Iconv(std::string_view input, const char* to, const char* from)
+std::optional<std::string> Iconv(std::string_view input, Direction direction)
 {
     static const iconv_t gbkToUtf8 = iconv_open("UTF-8", "GBK");
     static const iconv_t utf8ToGbk = iconv_open("GBK", "UTF-8");
-    const iconv_t cd = std::string_view(to) == "GBK" ? utf8ToGbk : gbkToUtf8;
+    const iconv_t cd = direction == Direction::Utf8ToGbk ? utf8ToGbk : gbkToUtf8;
     FUZZ_CHECK(cd != reinterpret_cast<iconv_t>(-1));
     iconv(cd, nullptr, nullptr, nullptr, nullptr);  // a clean state after any earlier failure
     std::string out(16, '\0');
@@ -37,7 +39,9 @@ std::optional<std::string> Iconv(std::string_view input, const char* to, const c
     char* at = out.data();
     std::size_t outLeft = out.size();
     const std::size_t rc = iconv(cd, &in, &inLeft, &at, &outLeft);
-    if (rc == static_cast<std::size_t>(-1) || inLeft != 0) {
+    // glibc drops some characters (the tags from U+E0000) without a word:
+    // nothing written for something read is no character of the code page.
+    if (rc == static_cast<std::size_t>(-1) || inLeft != 0 || at == out.data()) {
         return std::nullopt;
     }
     out.resize(out.size() - outLeft);
@@ -70,10 +74,10 @@ std::string ReferenceGbkToUtf8(std::string_view gbk, bool& complete)
     complete = true;
     std::string out;
     for (std::size_t at = 0; at < gbk.size();) {
-        if (std::optional<std::string> one = Iconv(gbk.substr(at, 1), "UTF-8", "GBK")) {
+        if (std::optional<std::string> one = Iconv(gbk.substr(at, 1), Direction::GbkToUtf8)) {
             out += *one;
             at += 1;
-        } else if (std::optional<std::string> two = at + 1 < gbk.size() ? Iconv(gbk.substr(at, 2), "UTF-8", "GBK")
+        } else if (std::optional<std::string> two = at + 1 < gbk.size() ? Iconv(gbk.substr(at, 2), Direction::GbkToUtf8)
                                                                            : std::nullopt) {
             out += *two;
             at += 2;
@@ -138,7 +142,7 @@ void CheckCodePoints(const std::uint8_t* data, std::size_t size)
         std::string one;
         AppendUtf8(one, c);
         utf8 += one;
-        if (std::optional<std::string> gbk = Iconv(one, "GBK", "UTF-8")) {
+        if (std::optional<std::string> gbk = Iconv(one, Direction::Utf8ToGbk)) {
             expectedGbk += *gbk;
             expectedBack += one;
         } else {
