@@ -8,13 +8,6 @@
 
 namespace tamlo {
 
-namespace {
-
-constexpr int Utf8CodePage = 65001;
-constexpr int GbkCodePage = 936;
-
-}  // namespace
-
 Text QStringToGbk(const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();

@@ -17,16 +17,14 @@
 #include "app/service_bindings.h"
 #include "app/shorten_command.h"
 #include "history/history_location.h"
-#include "text/code_page.h"
 #include "services/address_text.h"
 #include "services/service_routines.h"
+#include "text/code_page.h"
 
 namespace tamlo {
 
 namespace {
 
-constexpr int GbkCodePage = 936;
-constexpr int Utf8CodePage = 65001;
 constexpr const char* Name = "tamlo_shorturl: ";
 
 std::string ToUtf8(const Text& gbk)

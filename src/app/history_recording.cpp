@@ -2,15 +2,12 @@
 
 #include <cstdio>
 
-#include "text/code_page.h"
 #include "services/service_routines.h"
+#include "text/code_page.h"
 
 namespace tamlo {
 
 namespace {
-
-constexpr int GbkCodePage = 936;
-constexpr int Utf8CodePage = 65001;
 
 std::string ToUtf8(const Text& gbk)
 {

@@ -32,8 +32,6 @@ public:
     explicit MainWindow(std::array<ServiceRoutine, 3> routines);
 
     QTabWidget& Tabs() const { return *tabs_; }
-    // page: 1 to 3.
-    const ShortenPage& Page(int page) const { return pages_.at(static_cast<std::size_t>(page - 1)); }
 
     // Offers "历史记录…" in the result boxes' menus, for `store`; `recording`
     // tells the dialog how the latest recording went. Both outlive the window.

@@ -10,11 +10,7 @@
 
 #include "app/app_icon.h"
 #include "app/centre_on_screen.h"
-#include "app/event_pump.h"
-#include "app/history_recording.h"
-#include "app/main_window.h"
-#include "app/program_documents.h"
-#include "app/service_bindings.h"
+#include "app/program_composition.h"
 #include "app/show_message.h"
 #include "history/history_location.h"
 
@@ -48,23 +44,16 @@ int RunWindow(int argc, char** argv)
     QApplication application(qtArgc, argv);
     QApplication::setWindowIcon(AppIcon());
 
-    ProgramDocuments documents;  // the shutdown step runs when it goes
-
     if (QGuiApplication::primaryScreen() == nullptr) {
         ShowFatalError(WindowFailureMessage);
         return FatalExitCode;
     }
-    // Lives in this frame until after the loop: a command still running when
-    // the window is closed writes into a hidden window, never a deleted one.
-    const HistoryStore history(DefaultHistoryFile());
-    HistoryProblemLines historyProblems;
-    MainWindow window(RecordingRoutines(BindServiceRoutines(documents.BaiduReply(), documents.BailuReply()), history,
-                                        historyProblems));
-    window.UseHistory(history, historyProblems);
-    CentreOnScreen(window);
-    window.show();
+    // Lives in this frame until after the loop; its documents' shutdown step
+    // runs when it goes.
+    ProgramComposition program(DefaultHistoryFile());
+    CentreOnScreen(program.Window());
+    program.Window().show();
 
-    QtEventPumpInstallation pump;
     return QApplication::exec();
 }
 

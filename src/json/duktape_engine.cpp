@@ -271,7 +271,7 @@ public:
         if (!languageChosen_) {
             return Text(kStatusOtherFailure);
         }
-        const Text utf8 = ConvertCodePage(code, kGbkCodePage, kUtf8CodePage);
+        const Text utf8 = ConvertCodePage(code, GbkCodePage, Utf8CodePage);
         code = Text();  // only the engine's copy is needed from here on
         CodeArgs args{utf8.CStr(), utf8.Str().size(), &state_};
         const int rc = Guarded(AddCodeCall, &args);
@@ -290,7 +290,7 @@ public:
         if (!languageChosen_) {
             return Text(kStatusOtherFailure);
         }
-        const Text name = ConvertCodePage(procedure, kGbkCodePage, kUtf8CodePage);
+        const Text name = ConvertCodePage(procedure, GbkCodePage, Utf8CodePage);
         RunArgs args{name.CStr(), name.Str().size(), kRunError};
         const int rc = Guarded(RunCall, &args);
         if (rc != DUK_EXEC_SUCCESS) {

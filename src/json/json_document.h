@@ -21,7 +21,7 @@ public:
     explicit JsonDocument(ScriptEngineFactory factory);
     JsonDocument(const JsonDocument&) = delete;
     JsonDocument& operator=(const JsonDocument&) = delete;
-    // Runs Destroy when the owner has not.
+    // Releases the engine whether or not the owner called Destroy.
     virtual ~JsonDocument();
 
     // Slot order of the operations: keep it.

@@ -3,15 +3,12 @@
 #include <cstddef>
 #include <string>
 
-#include "text/code_page.h"
 #include "services/url_value_encoding.h"
+#include "text/code_page.h"
 
 namespace tamlo {
 
 namespace {
-
-constexpr int Utf8CodePage = 65001;
-constexpr int GbkCodePage = 936;
 
 // The length of the well-formed UTF-8 character of two or more bytes that
 // starts `text`, or 0 (overlong forms, surrogates and code points past

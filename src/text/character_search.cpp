@@ -5,25 +5,25 @@
 #include <cstring>
 #include <vector>
 
+#include "text/ascii.h"
+
 namespace tamlo {
 
 namespace {
 
-constexpr unsigned char kLeadByteMin = 0x80;
+constexpr unsigned char LeadByteMin = 0x80;
 
 unsigned char ByteAt(std::string_view bytes, std::size_t index)
 {
     return static_cast<unsigned char>(bytes[index]);
 }
 
-bool IsAsciiLetter(unsigned char byte) { return (byte | 0x20) >= 'a' && (byte | 0x20) <= 'z'; }
-
 // The byte as the comparison sees it.
-template <bool kIgnoreCase>
+template <bool IgnoreCase>
 unsigned char Key(unsigned char byte)
 {
-    if constexpr (kIgnoreCase) {
-        return (byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte | 0x20) : byte;
+    if constexpr (IgnoreCase) {
+        return LowerAscii(byte);
     } else {
         return byte;
     }
@@ -43,7 +43,7 @@ public:
     bool Contains(std::size_t position)
     {
         std::size_t runStart = position;
-        while (runStart > next_ && ByteAt(text_, runStart - 1) >= kLeadByteMin) {
+        while (runStart > next_ && ByteAt(text_, runStart - 1) >= LeadByteMin) {
             --runStart;
         }
         const bool begins = (position - runStart) % 2 == 0;
@@ -61,7 +61,7 @@ private:
 // match still stands after a mismatch (Knuth-Morris-Pratt). Short tables, the
 // common case, stay off the heap. A Text is shorter than 2^31 bytes, so the
 // lengths fit 32 bits.
-template <bool kIgnoreCase>
+template <bool IgnoreCase>
 class ResumeTable {
 public:
     explicit ResumeTable(std::string_view sought)
@@ -74,11 +74,11 @@ public:
         lengths_[1] = 0;
         std::size_t border = 0;
         for (std::size_t i = 1; i < sought.size(); ++i) {
-            const unsigned char next = Key<kIgnoreCase>(ByteAt(sought, i));
-            while (border > 0 && next != Key<kIgnoreCase>(ByteAt(sought, border))) {
+            const unsigned char next = Key<IgnoreCase>(ByteAt(sought, i));
+            while (border > 0 && next != Key<IgnoreCase>(ByteAt(sought, border))) {
                 border = lengths_[border];
             }
-            if (next == Key<kIgnoreCase>(ByteAt(sought, border))) {
+            if (next == Key<IgnoreCase>(ByteAt(sought, border))) {
                 ++border;
             }
             lengths_[i + 1] = static_cast<std::uint32_t>(border);
@@ -98,10 +98,10 @@ private:
 
 // The first position in [from, end) whose byte can begin a match, or `end`.
 // memchr does the skipping wherever the byte has one form.
-template <bool kIgnoreCase>
+template <bool IgnoreCase>
 std::size_t FindFirstByte(std::string_view text, std::size_t from, std::size_t end, unsigned char first)
 {
-    if (!kIgnoreCase || !IsAsciiLetter(first)) {
+    if (!IgnoreCase || !IsAsciiLetter(first)) {
         const void* found = std::memchr(text.data() + from, first, end - from);
         return found == nullptr ? end : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
     }
@@ -116,16 +116,16 @@ std::size_t FindFirstByte(std::string_view text, std::size_t from, std::size_t e
 // text in all, however the sought text repeats itself. Whenever nothing is
 // matched it jumps to the next possible first byte. A full match counts only
 // where a character begins.
-template <bool kIgnoreCase>
+template <bool IgnoreCase>
 std::size_t Search(std::string_view text, std::string_view sought, std::size_t from)
 {
     if (text.size() - from < sought.size()) {
         return std::string_view::npos;
     }
     const std::size_t lastStart = text.size() - sought.size();
-    const ResumeTable<kIgnoreCase> resume(sought);
+    const ResumeTable<IgnoreCase> resume(sought);
     CharacterStarts starts(text, from);
-    const unsigned char first = Key<kIgnoreCase>(ByteAt(sought, 0));
+    const unsigned char first = Key<IgnoreCase>(ByteAt(sought, 0));
 
     std::size_t matched = 0;
     for (std::size_t i = from; i < text.size();) {
@@ -134,13 +134,13 @@ std::size_t Search(std::string_view text, std::string_view sought, std::size_t f
             if (i > lastStart) {
                 return std::string_view::npos;
             }
-            i = FindFirstByte<kIgnoreCase>(text, i, lastStart + 1, first);
+            i = FindFirstByte<IgnoreCase>(text, i, lastStart + 1, first);
             if (i > lastStart) {
                 return std::string_view::npos;
             }
             matched = 1;
             ++i;
-        } else if (Key<kIgnoreCase>(ByteAt(text, i)) == Key<kIgnoreCase>(ByteAt(sought, matched))) {
+        } else if (Key<IgnoreCase>(ByteAt(text, i)) == Key<IgnoreCase>(ByteAt(sought, matched))) {
             ++matched;
             ++i;
         } else {

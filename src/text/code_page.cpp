@@ -14,14 +14,14 @@ struct CodePageEntry {
     const char* name;
 };
 
-constexpr CodePageEntry kCodePages[] = {
+constexpr CodePageEntry CodePages[] = {
     {936, "GBK"},         {65001, "UTF-8"},     {20127, "ASCII"},      {1252, "CP1252"},
     {950, "BIG5"},        {54936, "GB18030"},   {437, "CP437"},        {28591, "ISO-8859-1"},
     {1250, "CP1250"},     {1251, "CP1251"},     {932, "CP932"},        {949, "CP949"},
     {20866, "KOI8-R"},    {28605, "ISO-8859-15"},
 };
 
-constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t Replacement = 0xFFFD;
 
 // ---- The direct path between 936 and 65001. Each conversion runs twice over
 // its source, once to measure and once to write, so that the result is
@@ -127,7 +127,7 @@ void GbkToUtf8(std::string_view gbk, Sink& sink)
     for (std::size_t at = 0; at < gbk.size();) {
         const GbkCharacter c = ReadGbkCharacter(gbk, at);
         if (c.length == 0) {
-            PutUtf8(sink, kReplacement);
+            PutUtf8(sink, Replacement);
             ++at;
         } else {
             PutUtf8(sink, c.codePoint);
@@ -165,7 +165,7 @@ Text MeasureThenConvert(std::string_view source, Convert convert)
 
 // ---- Any other pair of code pages, by way of UTF-32 on iconv.
 
-constexpr const char* kUnicode = "UTF-32LE";
+constexpr const char* UnicodeEncoding = "UTF-32LE";
 
 void AppendUtf32(std::string& out, char32_t c)
 {
@@ -178,12 +178,12 @@ void AppendUtf32(std::string& out, char32_t c)
 // (a truncated tail included) becomes one U+FFFD.
 bool DecodeLeniently(std::string_view source, const char* fromName, std::string& unicode)
 {
-    IconvConverter decoder(kUnicode, fromName);
+    IconvConverter decoder(UnicodeEncoding, fromName);
     if (!decoder.IsOpen()) {
         return false;
     }
     while (decoder.Convert(source, unicode) != IconvConverter::Outcome::Done) {
-        AppendUtf32(unicode, kReplacement);
+        AppendUtf32(unicode, Replacement);
         source.remove_prefix(1);
     }
     return true;
@@ -192,7 +192,7 @@ bool DecodeLeniently(std::string_view source, const char* fromName, std::string&
 // UTF-32LE to the target; each character the target lacks becomes '?'.
 bool EncodeLeniently(std::string_view unicode, const char* toName, std::string& target)
 {
-    IconvConverter encoder(toName, kUnicode);
+    IconvConverter encoder(toName, UnicodeEncoding);
     if (!encoder.IsOpen()) {
         return false;
     }
@@ -207,7 +207,7 @@ bool EncodeLeniently(std::string_view unicode, const char* toName, std::string& 
 
 const char* CodePageName(int codePage)
 {
-    for (const CodePageEntry& entry : kCodePages) {
+    for (const CodePageEntry& entry : CodePages) {
         if (entry.number == codePage) {
             return entry.name;
         }
@@ -247,10 +247,10 @@ Text ConvertCodePage(const Text& source, int fromCodePage, int toCodePage)
     if (fromName == nullptr || toName == nullptr || source.IsEmpty()) {
         return Text();
     }
-    if (fromCodePage == kGbkCodePage && toCodePage == kUtf8CodePage) {
+    if (fromCodePage == GbkCodePage && toCodePage == Utf8CodePage) {
         return MeasureThenConvert(source.View(), [](std::string_view s, auto& sink) { GbkToUtf8(s, sink); });
     }
-    if (fromCodePage == kUtf8CodePage && toCodePage == kGbkCodePage) {
+    if (fromCodePage == Utf8CodePage && toCodePage == GbkCodePage) {
         return MeasureThenConvert(source.View(), [](std::string_view s, auto& sink) { Utf8ToGbk(s, sink); });
     }
     std::string unicode;
@@ -263,7 +263,7 @@ Text ConvertCodePage(const Text& source, int fromCodePage, int toCodePage)
 
 Text Utf8ToGbk(const Text& source)
 {
-    return ConvertCodePage(source, kUtf8CodePage, kGbkCodePage);
+    return ConvertCodePage(source, Utf8CodePage, GbkCodePage);
 }
 
 std::optional<std::string> StrictGbkToUtf8(std::string_view gbk)

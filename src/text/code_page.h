@@ -14,8 +14,8 @@
 
 namespace tamlo {
 
-inline constexpr int kGbkCodePage = 936;
-inline constexpr int kUtf8CodePage = 65001;
+inline constexpr int GbkCodePage = 936;
+inline constexpr int Utf8CodePage = 65001;
 
 // Malformed input is not refused: each byte that does not begin a valid
 // sequence of `fromCodePage` becomes U+FFFD, and every character that

@@ -25,8 +25,6 @@ public:
 
     int Length() const { return static_cast<int>(bytes_.size()); }
     bool IsEmpty() const { return bytes_.empty(); }
-    // The byte at a 0-based index, as an unsigned value.
-    unsigned char ByteAt(int index) const { return static_cast<unsigned char>(bytes_[static_cast<std::size_t>(index)]); }
 
     std::string_view View() const { return bytes_; }
     const std::string& Str() const { return bytes_; }
@@ -49,7 +47,6 @@ public:
     bool IsEmpty() const { return bytes_.empty(); }
     std::string_view View() const { return bytes_; }
     const std::string& Str() const { return bytes_; }
-    char* MutableData() { return bytes_.data(); }
 
     friend bool operator==(const Bytes& a, const Bytes& b) = default;
 

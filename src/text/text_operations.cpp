@@ -8,24 +8,20 @@
 #include <string>
 #include <string_view>
 
+#include "text/ascii.h"
 #include "text/character_search.h"
 
 namespace tamlo {
 
 namespace {
 
-constexpr unsigned char kLeadByteMin = 0x80;
+constexpr unsigned char LeadByteMin = 0x80;
 
-bool IsLeadByte(unsigned char byte) { return byte >= kLeadByteMin; }
+bool IsLeadByte(unsigned char byte) { return byte >= LeadByteMin; }
 
 unsigned char At(std::string_view bytes, std::size_t index)
 {
     return static_cast<unsigned char>(bytes[index]);
-}
-
-unsigned char FoldAsciiUpper(unsigned char byte)
-{
-    return (byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
 }
 
 // Copies the text character by character; `convert` maps one-byte characters,
@@ -86,7 +82,6 @@ std::string FoldFullWidth(std::string_view in)
 }
 
 bool IsSpaceByte(unsigned char byte) { return byte == 0x20 || (byte >= 0x09 && byte <= 0x0D); }
-bool IsDigit(unsigned char byte) { return byte >= '0' && byte <= '9'; }
 
 std::size_t SkipSpaces(std::string_view s, std::size_t i)
 {
@@ -107,7 +102,7 @@ bool SkipSign(std::string_view s, std::size_t& i)
 
 std::size_t SkipDigits(std::string_view s, std::size_t i)
 {
-    while (i < s.size() && IsDigit(At(s, i))) {
+    while (i < s.size() && IsAsciiDigit(At(s, i))) {
         ++i;
     }
     return i;
@@ -234,14 +229,12 @@ Text RemoveAllSpaces(const Text& text)
 
 Text ToUpperCase(const Text& text)
 {
-    return MapSingleByteCharacters(text, [](unsigned char byte) {
-        return (byte >= 'a' && byte <= 'z') ? static_cast<unsigned char>(byte - ('a' - 'A')) : byte;
-    });
+    return MapSingleByteCharacters(text, [](unsigned char byte) { return UpperAscii(byte); });
 }
 
 Text ToLowerCase(const Text& text)
 {
-    return MapSingleByteCharacters(text, FoldAsciiUpper);
+    return MapSingleByteCharacters(text, [](unsigned char byte) { return LowerAscii(byte); });
 }
 
 TextArray SplitText(const Text& text, const Text& delimiter, std::optional<int> limit)
@@ -355,10 +348,10 @@ int TextToInt(const Text& text)
 
     std::size_t i = SkipSpaces(s, 0);
     const bool negative = SkipSign(s, i);
-    constexpr std::int64_t kBeyondRange = std::int64_t{1} << 32;
+    constexpr std::int64_t BeyondRange = std::int64_t{1} << 32;
     std::int64_t magnitude = 0;
-    for (; i < s.size() && IsDigit(At(s, i)); ++i) {
-        magnitude = std::min(magnitude * 10 + (s[i] - '0'), kBeyondRange);
+    for (; i < s.size() && IsAsciiDigit(At(s, i)); ++i) {
+        magnitude = std::min(magnitude * 10 + (s[i] - '0'), BeyondRange);
     }
     const std::int64_t value = negative ? -magnitude : magnitude;
     return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
@@ -367,8 +360,8 @@ int TextToInt(const Text& text)
 int TruncateToInt(double value)
 {
     // 2^63 is exactly representable; the 64-bit range is [-2^63, 2^63).
-    constexpr double kTwoTo63 = 9223372036854775808.0;
-    if (std::isnan(value) || value >= kTwoTo63 || value < -kTwoTo63) {
+    constexpr double TwoTo63 = 9223372036854775808.0;
+    if (std::isnan(value) || value >= TwoTo63 || value < -TwoTo63) {
         return 0;
     }
     const auto whole = static_cast<std::int64_t>(value);  // truncates toward zero

@@ -7,6 +7,7 @@
 #include <limits>
 #include <mutex>
 
+#include "text/ascii.h"
 #include "web/curl_handles.h"
 
 namespace tamlo::http {
@@ -21,34 +22,13 @@ bool HasControlByte(std::string_view text)
     });
 }
 
-std::string_view Trim(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
-std::string Lower(std::string_view text)
-{
-    std::string result(text);
-    for (char& c : result) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return result;
-}
-
 bool IsIpAddress(std::string_view host)
 {
     if (host.find(':') != std::string_view::npos || host.starts_with('[')) {
         return true;
     }
     return !host.empty() && std::all_of(host.begin(), host.end(), [](char c) {
-        return (c >= '0' && c <= '9') || c == '.';
+        return IsAsciiDigit(static_cast<unsigned char>(c)) || c == '.';
     });
 }
 
@@ -60,7 +40,7 @@ bool EndsWith(std::string_view text, std::string_view tail)
 // Applies a domain attribute; false when it names another site.
 bool ApplyDomain(std::string_view host, std::string_view attribute, Cookie& cookie)
 {
-    std::string domain = Lower(Trim(attribute));
+    std::string domain = LowerAscii(TrimBlanks(attribute));
     domain.erase(0, domain.find_first_not_of('.'));
     if (domain.empty()) {
         return true;  // no usable domain: the cookie stays with its host
@@ -136,8 +116,8 @@ std::optional<Cookie> ReadCookie(std::string_view host, std::string_view name,
                                  std::string_view data, std::time_t now)
 {
     Cookie cookie;
-    cookie.domain = Lower(host);
-    cookie.name = std::string(Trim(name));
+    cookie.domain = LowerAscii(host);
+    cookie.name = std::string(TrimBlanks(name));
     if (cookie.domain.empty() || HasControlByte(cookie.domain) ||
         cookie.domain.find(' ') != std::string::npos || cookie.name.empty() ||
         HasControlByte(cookie.name) || cookie.name.find(';') != std::string::npos) {
@@ -149,7 +129,7 @@ std::optional<Cookie> ReadCookie(std::string_view host, std::string_view name,
     std::size_t start = 0;
     for (bool first = true; start <= data.size(); first = false) {
         const std::size_t end = std::min(data.find(';', start), data.size());
-        const std::string_view field = Trim(data.substr(start, end - start));
+        const std::string_view field = TrimBlanks(data.substr(start, end - start));
         start = end + 1;
         if (HasControlByte(field)) {
             return std::nullopt;
@@ -159,9 +139,9 @@ std::optional<Cookie> ReadCookie(std::string_view host, std::string_view name,
             continue;
         }
         const std::size_t equals = field.find('=');
-        const std::string attribute = Lower(Trim(field.substr(0, equals)));
+        const std::string attribute = LowerAscii(TrimBlanks(field.substr(0, equals)));
         const std::string_view argument =
-            equals == std::string_view::npos ? std::string_view() : Trim(field.substr(equals + 1));
+            equals == std::string_view::npos ? std::string_view() : TrimBlanks(field.substr(equals + 1));
         if (attribute == "domain") {
             if (!ApplyDomain(cookie.domain, argument, cookie)) {
                 return std::nullopt;
@@ -247,7 +227,7 @@ std::vector<Cookie> StoredCookies()
 std::string CookieHeaderValue(const std::vector<Cookie>& cookies, std::string_view host,
                               std::string_view path, std::time_t now, bool secureChannel)
 {
-    const std::string lowerHost = Lower(host);
+    const std::string lowerHost = LowerAscii(host);
     const std::string_view requestPath = path.starts_with('/') ? path : std::string_view("/");
     std::vector<const Cookie*> matching;
     for (const Cookie& cookie : cookies) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "text/ascii.h"
 #include "web/curl_handles.h"
 #include "web/pending_events.h"
 #include "web/reply_head.h"
@@ -17,29 +18,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kMaxRedirects = 10;
+constexpr int MaxRedirects = 10;
 // The longest single wait; the window's events are handled between waits,
 // so well within 50 ms of each other.
-constexpr int kWaitSliceMilliseconds = 10;
+constexpr int WaitSliceMilliseconds = 10;
 // libcurl's own clocks count wall time, nested commands included; ours end
 // every wait long before this one would.
-constexpr long kLibcurlConnectTimeoutMilliseconds = 24L * 60 * 60 * 1000;
-
-char LowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view head)
-{
-    return text.size() >= head.size() && std::equal(head.begin(), head.end(), text.begin(),
-                                                     [](char a, char b) { return LowerAscii(a) == LowerAscii(b); });
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && StartsWithNoCase(a, b);
-}
+constexpr long LibcurlConnectTimeoutMilliseconds = 24L * 60 * 60 * 1000;
 
 // Names under .invalid never exist (RFC 6761): refuse them here instead of
 // asking a name server.
@@ -87,7 +72,7 @@ struct Hop {
             return false;
         }
         scheme = PartText(schemePart);
-        std::transform(scheme.begin(), scheme.end(), scheme.begin(), LowerAscii);
+        scheme = LowerAscii(scheme);
         host = PartText(hostPart);
         port = PartText(portPart);
         path = PartText(pathPart);
@@ -201,7 +186,7 @@ private:
                curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)) == CURLE_OK &&
                curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
                curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, kLibcurlConnectTimeoutMilliseconds) == CURLE_OK &&
+               curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, LibcurlConnectTimeoutMilliseconds) == CURLE_OK &&
                (settings.caFile.empty() ||
                 curl_easy_setopt(easy, CURLOPT_CAINFO, settings.caFile.c_str()) == CURLE_OK) &&
                curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::HeaderCallback) == CURLE_OK &&
@@ -339,7 +324,7 @@ private:
                 return ExchangeEnd::Failed;
             }
             const Clock::time_point waitStart = Clock::now();
-            const bool waited = curl_multi_poll(multi_.get(), nullptr, 0, kWaitSliceMilliseconds, nullptr) == CURLM_OK;
+            const bool waited = curl_multi_poll(multi_.get(), nullptr, 0, WaitSliceMilliseconds, nullptr) == CURLM_OK;
             ownTime_ += Clock::now() - waitStart;
             if (!waited) {
                 return ExchangeEnd::Failed;
@@ -464,7 +449,7 @@ private:
         if (code >= 100 && code < 200) {
             return true;  // an interim reply; the real one follows
         }
-        following_ = IsRedirectStatus(code) && !location_.empty() && hops_ < kMaxRedirects;
+        following_ = IsRedirectStatus(code) && !location_.empty() && hops_ < MaxRedirects;
         followCode_ = code;
         curl_off_t length = -1;
         if (curl_easy_getinfo(easy_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0) {

@@ -1,26 +1,8 @@
 #include "web/reply_head.h"
 
-#include <algorithm>
+#include "text/ascii.h"
 
 namespace tamlo::http {
-
-namespace {
-
-std::string_view TrimBlanks(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-char LowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-}  // namespace
 
 HeadLine ReadHeadLine(std::string_view raw)
 {
@@ -44,9 +26,7 @@ HeadLine ReadHeadLine(std::string_view raw)
 
 bool IsHeaderNamed(const HeadLine& line, std::string_view name)
 {
-    return line.kind == HeadLine::Kind::Field && line.name.size() == name.size() &&
-           std::equal(name.begin(), name.end(), line.name.begin(),
-                      [](char a, char b) { return LowerAscii(a) == LowerAscii(b); });
+    return line.kind == HeadLine::Kind::Field && EqualsNoCase(line.name, name);
 }
 
 }  // namespace tamlo::http

@@ -13,13 +13,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/event_pump.h"
 #include "app/main_window.h"
-#include "app/program_documents.h"
-#include "app/service_bindings.h"
+#include "app/program_composition.h"
 #include "services/decoded_fields.h"
 #include "services/typed_addresses.h"
 #include "services_stand_in.h"
+#include "temp_folder.h"
 
 namespace tamlo {
 namespace {
@@ -58,9 +57,10 @@ protected:
 
     const testing::ServicesStandIn standIn{DECODING_STAND_IN};
     std::string standInDir;
-    ProgramDocuments documents;
-    QtEventPumpInstallation pump;
-    MainWindow window{BindServiceRoutines(documents.BaiduReply(), documents.BailuReply())};
+    // The program's own start-up, with its history in a folder of the test's.
+    testing::TempFolder historyFolder;
+    ProgramComposition program{historyFolder.Path() / "history.sqlite"};
+    MainWindow& window = program.Window();
 };
 
 struct PageCase {

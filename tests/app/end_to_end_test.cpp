@@ -15,6 +15,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
@@ -26,13 +27,12 @@
 #include <gtest/gtest.h>
 
 #include "app/box_text.h"
-#include "app/event_pump.h"
 #include "app/main_window.h"
-#include "app/program_documents.h"
-#include "app/service_bindings.h"
+#include "app/program_composition.h"
 #include "services/service_hosts.h"
 #include "services/service_routines.h"
 #include "services_stand_in.h"
+#include "temp_folder.h"
 
 namespace tamlo {
 namespace {
@@ -127,9 +127,10 @@ protected:
     }
 
     std::unique_ptr<testing::ServicesStandIn> standIn_;
-    ProgramDocuments documents;
-    QtEventPumpInstallation pump;
-    MainWindow window{BindServiceRoutines(documents.BaiduReply(), documents.BailuReply())};
+    // The program's own start-up, with its history in a folder of the test's.
+    testing::TempFolder historyFolder;
+    ProgramComposition program{historyFolder.Path() / "history.sqlite"};
+    MainWindow& window = program.Window();
 };
 
 // Run inside run_in_private_network.sh only: the unmodified name lookup.
@@ -177,6 +178,17 @@ TEST_F(EndToEndTest, EachPageShowsTheShortAddressOfItsService)
         EXPECT_EQ(requests[0].host, testCase.host);
         EXPECT_EQ(requests[0].body, testCase.body);
     }
+    // The start-up wires the history in: every shown address was recorded first.
+    const HistoryListing history = program.History().List();
+    ASSERT_FALSE(history.problem.has_value());
+    std::vector<std::pair<std::string, std::string>> recorded;
+    for (const HistoryEntry& entry : history.entries) {
+        EXPECT_EQ(entry.longUrl, "http://example.com/page");
+        recorded.emplace_back(entry.service, entry.shortUrl);
+    }
+    std::sort(recorded.begin(), recorded.end());
+    EXPECT_EQ(recorded, (std::vector<std::pair<std::string, std::string>>{
+                            {"baidu", "http://dwz.cn/abc"}, {"bailu", "http://bailu.cn/xyz"}, {"tamlo", "http://tamlo.cn/abc"}}));
 }
 
 struct FailureCase {

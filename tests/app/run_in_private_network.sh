@@ -48,11 +48,14 @@ unshare --net --mount -- bash -c '
   if [ "$start_stand_in" = 1 ]; then
     python3 "$stand_in" --port 80 --dir "$state" &
     stand_in_pid=$!
-    for _ in $(seq 1 100); do
-      [ -e "$state/ready" ] && break
+    # Python can take long to start on a loaded machine: poll for up to 60 s,
+    # and give up at once when the stand-in has died.
+    deadline=$((SECONDS + 60))
+    until [ -e "$state/ready" ]; do
+      kill -0 "$stand_in_pid" 2>/dev/null || { echo "stand-in exited before it was ready"; exit 1; }
+      [ "$SECONDS" -lt "$deadline" ] || { echo "stand-in not ready after 60 s"; exit 1; }
       sleep 0.05
     done
-    [ -e "$state/ready" ] || { echo "stand-in did not start"; exit 1; }
   fi
   status=0
   "$@" || status=$?

@@ -17,18 +17,26 @@ namespace tamlo::testing {
 
 namespace {
 
-// A port of 127.0.0.1 on which nothing listens (it was free a moment ago).
-int ClosedPort()
+// A socket bound to a free port of 127.0.0.1 that never listens: a
+// connection there is refused, and while it stays open no other test run
+// at the same time can take the port. -1 when there is none.
+int BindClosedPort(int& port)
 {
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    const int socketFd = socket(AF_INET, SOCK_STREAM, 0);
+    if (socketFd < 0) {
+        return -1;
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    close(probe);
-    return ntohs(address.sin_port);
+    if (bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(socketFd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        close(socketFd);
+        return -1;
+    }
+    port = ntohs(address.sin_port);
+    return socketFd;
 }
 
 }  // namespace
@@ -59,7 +67,10 @@ void ServicesStandIn::Start(const std::string& script, Listening listening)
             return;
         }
     } else {
-        port = ClosedPort();
+        closedPortSocket_ = BindClosedPort(port);
+        if (closedPortSocket_ < 0) {
+            return;
+        }
     }
     http::ExchangeSettings settings = http::CurrentExchangeSettings();
     for (const char* host : {TamloServiceHost, BaiduServiceHost, BailuServiceHost}) {
@@ -71,6 +82,9 @@ void ServicesStandIn::Start(const std::string& script, Listening listening)
 
 ServicesStandIn::~ServicesStandIn()
 {
+    if (closedPortSocket_ >= 0) {
+        close(closedPortSocket_);
+    }
     if (!inPrivateNetwork_) {
         http::ResetExchangeSettings();
         server_.reset();

@@ -40,6 +40,7 @@ private:
     bool ready_ = false;
     std::string dir_;
     std::unique_ptr<StandInServer> server_;
+    int closedPortSocket_ = -1;  // held open for Listening::No
 };
 
 }  // namespace tamlo::testing

@@ -1,12 +1,42 @@
 #include "stand_in_server.h"
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <sstream>
 #include <string>
 
 namespace tamlo::testing {
+
+namespace {
+
+// Python can take long to start on a loaded machine: the port line may come
+// late, so it is awaited up to a generous deadline, and no longer.
+constexpr auto StartDeadline = std::chrono::seconds(60);
+
+// The server's first line, without its end; what came when it exits or the
+// deadline passes first.
+std::string ReadFirstLine(int fd)
+{
+    const auto deadline = std::chrono::steady_clock::now() + StartDeadline;
+    std::string line;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd waiting{fd, POLLIN, 0};
+        if (left.count() <= 0 || poll(&waiting, 1, static_cast<int>(left.count())) <= 0) {
+            return line;
+        }
+        char c = 0;
+        if (read(fd, &c, 1) != 1 || c == '\n') {
+            return line;
+        }
+        line += c;
+    }
+}
+
+}  // namespace
 
 StandInServer::StandInServer(const std::vector<std::string>& arguments)
     : StandInServer(STAND_IN_SERVER_SCRIPT, arguments)
@@ -39,11 +69,7 @@ StandInServer::StandInServer(std::string script, const std::vector<std::string>&
     close(toServer[0]);
     close(fromServer[1]);
     input_ = toServer[1];
-    std::string line;
-    char c = 0;
-    while (read(fromServer[0], &c, 1) == 1 && c != '\n') {
-        line += c;
-    }
+    const std::string line = ReadFirstLine(fromServer[0]);
     close(fromServer[0]);
     std::istringstream printed(line);
     for (int port = 0; printed >> port;) {

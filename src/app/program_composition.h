@@ -1,0 +1,40 @@
+#pragma once
+
+// The program's start-up in one place, used by RunProgram and by the
+// end-to-end tests alike, so a start-up that leaves out a piece fails a test.
+
+#include <filesystem>
+#include <optional>
+
+#include "app/event_pump.h"
+#include "app/history_recording.h"
+#include "app/main_window.h"
+#include "app/program_documents.h"
+#include "history/history_store.h"
+
+namespace tamlo {
+
+// The documents, the history, the window bound to the three services with
+// recording, and the event pump. Needs a QApplication. The window is not
+// shown yet: placing and showing it is the caller's.
+class ProgramComposition {
+public:
+    explicit ProgramComposition(std::optional<std::filesystem::path> historyFile);
+    ProgramComposition(const ProgramComposition&) = delete;
+    ProgramComposition& operator=(const ProgramComposition&) = delete;
+
+    MainWindow& Window() { return window_; }
+    const HistoryStore& History() const { return history_; }
+
+private:
+    // Declared in the order they must be built; they go in reverse, so the
+    // pump leaves first and the documents last: a command still running when
+    // the window is closed writes into a hidden window, never a deleted one.
+    ProgramDocuments documents_;
+    const HistoryStore history_;
+    HistoryProblemLines historyProblems_;
+    MainWindow window_;
+    QtEventPumpInstallation pump_;
+};
+
+}  // namespace tamlo
