@@ -1,7 +1,6 @@
 #include "app/program.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <new>
 
 #include <QApplication>
@@ -13,6 +12,7 @@
 #include "app/event_pump.h"
 #include "app/history_recording.h"
 #include "app/main_window.h"
+#include "app/out_of_memory.h"
 #include "app/program_documents.h"
 #include "app/service_bindings.h"
 #include "app/show_message.h"
@@ -32,14 +32,6 @@ void ShowFatalError(const char* message)
     } else {
         std::fputs("tamlo_shorturl: fatal error\n", stderr);
     }
-}
-
-// Runs where memory has run out; std::exit still runs the shutdown step.
-[[noreturn]] void OnOutOfMemory()
-{
-    std::set_new_handler(nullptr);
-    ShowFatalError(OutOfMemoryMessage);
-    std::exit(FatalExitCode);
 }
 
 int RunWindow(int argc, char** argv)
@@ -72,11 +64,11 @@ int RunWindow(int argc, char** argv)
 
 int RunProgram(int argc, char** argv)
 {
-    std::set_new_handler(&OnOutOfMemory);
+    InstallOutOfMemoryPolicy([] { ShowFatalError(OutOfMemoryMessage); });
     try {
         return RunWindow(argc, argv);
     } catch (const std::bad_alloc&) {
-        OnOutOfMemory();
+        EndOnOutOfMemory();
     } catch (...) {
         ShowFatalError(WindowFailureMessage);
     }
