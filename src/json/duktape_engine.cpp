@@ -16,6 +16,11 @@ namespace tamlo {
 
 namespace {
 
+// Duktape calls the functions below from C frames, so none of them may
+// throw: the allocator answers a failure with nullptr (Duktape then collects
+// garbage, retries and raises an error in the script), and the fatal handler
+// jumps back to the guard around the call.
+
 // Every allocation carries this header; the list lets a heap that suffered
 // a fatal error (and so can no longer be destroyed) be freed wholesale.
 struct alignas(16) BlockHeader {
@@ -56,7 +61,7 @@ void Unlink(BlockHeader* b)
     b->next->prev = b->prev;
 }
 
-void* HeapAlloc(void* udata, duk_size_t size)
+void* HeapAlloc(void* udata, duk_size_t size) noexcept
 {
     auto& s = *static_cast<HeapState*>(udata);
     if (size == 0 || size > s.limit - s.used) {
@@ -72,7 +77,7 @@ void* HeapAlloc(void* udata, duk_size_t size)
     return b + 1;
 }
 
-void HeapFree(void* udata, void* ptr)
+void HeapFree(void* udata, void* ptr) noexcept
 {
     if (ptr == nullptr) {
         return;
@@ -84,7 +89,7 @@ void HeapFree(void* udata, void* ptr)
     std::free(b);
 }
 
-void* HeapRealloc(void* udata, void* ptr, duk_size_t size)
+void* HeapRealloc(void* udata, void* ptr, duk_size_t size) noexcept
 {
     if (ptr == nullptr) {
         return HeapAlloc(udata, size);
@@ -122,7 +127,7 @@ void FreeAllBlocks(HeapState& s)
 
 // Duktape's fatal handler must not return. Jump back to the guard around
 // the engine call; the heap is abandoned there.
-[[noreturn]] void OnFatal(void* udata, const char* /*message*/)
+[[noreturn]] void OnFatal(void* udata, const char* /*message*/) noexcept
 {
     auto& s = *static_cast<HeapState*>(udata);
     if (s.escape != nullptr) {
@@ -131,7 +136,7 @@ void FreeAllBlocks(HeapState& s)
     std::abort();  // unreachable: every entry into Duktape is guarded
 }
 
-duk_ret_t RaiseFatal(duk_context* ctx)
+duk_ret_t RaiseFatal(duk_context* ctx) noexcept
 {
     duk_fatal(ctx, "fatal() called");
     return 0;
@@ -159,14 +164,14 @@ struct RunArgs {
     int outcome;
 };
 
-duk_ret_t DefineFatal(duk_context* ctx, void* /*udata*/)
+duk_ret_t DefineFatal(duk_context* ctx, void* /*udata*/) noexcept
 {
     duk_push_c_function(ctx, RaiseFatal, 0);
     duk_put_global_string(ctx, "fatal");
     return 0;
 }
 
-duk_ret_t AddCodeCall(duk_context* ctx, void* udata)
+duk_ret_t AddCodeCall(duk_context* ctx, void* udata) noexcept
 {
     const auto* args = static_cast<const CodeArgs*>(udata);
     duk_push_string(ctx, "script");
@@ -183,7 +188,7 @@ duk_ret_t AddCodeCall(duk_context* ctx, void* udata)
     return 0;
 }
 
-duk_ret_t RunCall(duk_context* ctx, void* udata)
+duk_ret_t RunCall(duk_context* ctx, void* udata) noexcept
 {
     auto* args = static_cast<RunArgs*>(udata);
     args->outcome = kRunError;
