@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #include "json/engine_text.h"
@@ -32,13 +33,14 @@ struct alignas(16) BlockHeader {
 using Clock = std::chrono::steady_clock;
 
 struct HeapState {
-    HeapState(std::size_t heapLimit, std::chrono::milliseconds callTimeLimit)
-        : limit(heapLimit), timeLimit(callTimeLimit)
+    HeapState(std::size_t heapLimit, std::chrono::milliseconds callTimeLimit, bool (*refuse)())
+        : limit(heapLimit), timeLimit(callTimeLimit), refuseAllocation(refuse)
     {
         blocks.prev = blocks.next = &blocks;
     }
     std::size_t limit;
     std::chrono::milliseconds timeLimit;
+    bool (*refuseAllocation)();
     std::size_t used = 0;
     BlockHeader blocks{};
     // Where the fatal handler jumps to; set only while Duktape runs.
@@ -61,10 +63,15 @@ void Unlink(BlockHeader* b)
     b->next->prev = b->prev;
 }
 
+bool Refused(const HeapState& s) noexcept
+{
+    return s.refuseAllocation != nullptr && s.refuseAllocation();
+}
+
 void* HeapAlloc(void* udata, duk_size_t size) noexcept
 {
     auto& s = *static_cast<HeapState*>(udata);
-    if (size == 0 || size > s.limit - s.used) {
+    if (size == 0 || size > s.limit - s.used || Refused(s)) {
         return nullptr;  // Duktape collects garbage and retries, then throws RangeError
     }
     auto* b = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + size));
@@ -100,7 +107,7 @@ void* HeapRealloc(void* udata, void* ptr, duk_size_t size) noexcept
     }
     auto& s = *static_cast<HeapState*>(udata);
     BlockHeader* b = static_cast<BlockHeader*>(ptr) - 1;
-    if (size > b->size && size - b->size > s.limit - s.used) {
+    if (size > b->size && (size - b->size > s.limit - s.used || Refused(s))) {
         return nullptr;
     }
     Unlink(b);
@@ -218,7 +225,10 @@ duk_ret_t RunCall(duk_context* ctx, void* udata) noexcept
 
 class DuktapeEngine final : public ScriptEngine {
 public:
-    DuktapeEngine(std::size_t heapLimit, std::chrono::milliseconds timeLimit) : state_(heapLimit, timeLimit) {}
+    explicit DuktapeEngine(const DuktapeOptions& options)
+        : state_(options.heapLimitBytes, options.timeLimit, options.refuseAllocationForTesting)
+    {
+    }
 
     ~DuktapeEngine() override
     {
@@ -276,7 +286,12 @@ public:
         if (!languageChosen_) {
             return Text(kStatusOtherFailure);
         }
-        const Text utf8 = ConvertCodePage(code, kGbkCodePage, kUtf8CodePage);
+        Text utf8;
+        try {
+            utf8 = ConvertCodePage(code, kGbkCodePage, kUtf8CodePage);
+        } catch (const std::bad_alloc&) {
+            return Text(kStatusException);
+        }
         code = Text();  // only the engine's copy is needed from here on
         CodeArgs args{utf8.CStr(), utf8.Str().size(), &state_};
         const int rc = Guarded(AddCodeCall, &args);
@@ -295,7 +310,12 @@ public:
         if (!languageChosen_) {
             return Text(kStatusOtherFailure);
         }
-        const Text name = ConvertCodePage(procedure, kGbkCodePage, kUtf8CodePage);
+        Text name;
+        try {
+            name = ConvertCodePage(procedure, kGbkCodePage, kUtf8CodePage);
+        } catch (const std::bad_alloc&) {
+            return Text(kStatusException);
+        }
         RunArgs args{name.CStr(), name.Str().size(), kRunError};
         const int rc = Guarded(RunCall, &args);
         if (rc != DUK_EXEC_SUCCESS) {
@@ -309,7 +329,13 @@ public:
         case kRunValue: {
             duk_size_t length = 0;
             const char* bytes = duk_get_lstring(ctx_, -1, &length);
-            result = EngineTextToGbk(std::string_view(bytes == nullptr ? "" : bytes, length));
+            // The value leaves the stack whether or not its conversion fits in memory.
+            try {
+                result = EngineTextToGbk(std::string_view(bytes == nullptr ? "" : bytes, length));
+            } catch (const std::bad_alloc&) {
+                duk_pop(ctx_);
+                return Text(kStatusException);
+            }
             duk_pop(ctx_);
             return Text();
         }
@@ -365,11 +391,15 @@ extern "C" int TamloDuktapeTimedOut(void* heapUserData)
 
 ScriptEngineRef CreateDuktapeEngine(const DuktapeOptions& options)
 {
-    auto engine = std::make_shared<DuktapeEngine>(options.heapLimitBytes, options.timeLimit);
-    if (!engine->Open(options.defineFatalForTesting)) {
-        return nullptr;
+    try {
+        auto engine = std::make_shared<DuktapeEngine>(options);
+        if (!engine->Open(options.defineFatalForTesting)) {
+            return nullptr;
+        }
+        return engine;
+    } catch (const std::bad_alloc&) {
+        return nullptr;  // as a heap that could not be created
     }
-    return engine;
 }
 
 ScriptEngineRef CreateScriptEngine() { return CreateDuktapeEngine(); }
