@@ -198,5 +198,40 @@ TEST(AllocationFailureTest, EveryFailedAllocationGivesTheAddressOrTheFallbackTex
     }
 }
 
+// The document alone, loaded with a new reply over an earlier one: each
+// failed allocation gives the new member or an empty result with "发现异常",
+// never an exception and never the earlier reply's member.
+TEST(AllocationFailureTest, DocumentQueryGivesTheNewMemberOrAnEmptyFailure)
+{
+    const Text earlier("{\"url\":\"http://earlier.example/1\"}");
+    const Text reply("{\"url\":\"http://later.example/2\"}");
+    const Text expected("http://later.example/2");
+    JsonDocument document(&FailingDuktapeEngine);
+    long n = 0;
+    int failures = 0;
+    for (;; ++n) {
+        document.Load(earlier);
+        ASSERT_EQ(document.GetMember(Text("url")), Text("http://earlier.example/1"));
+        g_failed = false;
+        g_allocationsBeforeFailure = n;
+        document.Load(reply);
+        const Text member = document.GetMember(Text("url"));
+        const Text status = document.LastError();
+        g_allocationsBeforeFailure = -1;
+        if (member != expected) {
+            ASSERT_EQ(member, Text()) << "allocation " << n << " failed";
+            ASSERT_EQ(status, Text(kStatusException)) << "allocation " << n << " failed";
+            ++failures;
+        }
+        if (!g_failed) {
+            EXPECT_EQ(member, expected) << "no allocation failed in the last run";
+            break;
+        }
+    }
+    std::printf("JSON document: %ld allocations failed one by one, %d gave an empty result\n", n, failures);
+    EXPECT_GT(n, 100);
+    EXPECT_GT(failures, 0);
+}
+
 }  // namespace
 }  // namespace tamlo
