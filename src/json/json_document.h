@@ -4,7 +4,8 @@
 // generated JavaScript in a fresh script engine per query. The operations are
 // virtual and call one another through the virtual table, so an override of
 // Load or BuildScript is honoured by the others. No exception leaves an
-// operation: a failed allocation ends it as "发现异常" with an empty result.
+// operation: a failed allocation ends a query with an empty result and
+// "发现异常", and a load with the document empty.
 
 #include <memory>
 #include <vector>
