@@ -1,7 +1,6 @@
 #include "app/program.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <new>
 
 #include <QApplication>
@@ -10,6 +9,7 @@
 
 #include "app/app_icon.h"
 #include "app/centre_on_screen.h"
+#include "app/out_of_memory.h"
 #include "app/program_composition.h"
 #include "app/show_message.h"
 #include "history/history_location.h"
@@ -28,14 +28,6 @@ void ShowFatalError(const char* message)
     } else {
         std::fputs("tamlo_shorturl: fatal error\n", stderr);
     }
-}
-
-// Runs where memory has run out; std::exit still runs the shutdown step.
-[[noreturn]] void OnOutOfMemory()
-{
-    std::set_new_handler(nullptr);
-    ShowFatalError(OutOfMemoryMessage);
-    std::exit(FatalExitCode);
 }
 
 int RunWindow(int argc, char** argv)
@@ -61,11 +53,11 @@ int RunWindow(int argc, char** argv)
 
 int RunProgram(int argc, char** argv)
 {
-    std::set_new_handler(&OnOutOfMemory);
+    InstallOutOfMemoryPolicy([] { ShowFatalError(OutOfMemoryMessage); });
     try {
         return RunWindow(argc, argv);
     } catch (const std::bad_alloc&) {
-        OnOutOfMemory();
+        EndOnOutOfMemory();
     } catch (...) {
         ShowFatalError(WindowFailureMessage);
     }

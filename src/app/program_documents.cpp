@@ -8,8 +8,9 @@ namespace tamlo {
 
 namespace {
 
-// The documents whose shutdown std::exit must still run: std::exit skips the
-// destructors of main's locals.
+// The documents whose shutdown std::exit and std::quick_exit (the
+// out-of-memory end) must still run: both skip the destructors of main's
+// locals.
 ProgramDocuments* g_live = nullptr;
 
 void ShutdownAtExit()
@@ -21,7 +22,9 @@ void ShutdownAtExit()
 
 void RegisterAtExitOnce()
 {
-    static const bool registered = [] { return std::atexit(&ShutdownAtExit) == 0; }();
+    static const bool registered = [] {
+        return std::atexit(&ShutdownAtExit) == 0 && std::at_quick_exit(&ShutdownAtExit) == 0;
+    }();
     (void)registered;
 }
 

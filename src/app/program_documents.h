@@ -2,8 +2,8 @@
 
 // BaiduReply and BailuReply: created empty at start, destroyed by the
 // shutdown step, which runs exactly once however the program ends: when the
-// owner goes out of scope, when Shutdown is called, or from std::exit while
-// the owner still lives.
+// owner goes out of scope, when Shutdown is called, or from std::exit or
+// std::quick_exit while the owner still lives.
 
 #include <functional>
 #include <memory>

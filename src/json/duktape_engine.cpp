@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #include "json/engine_text.h"
@@ -15,6 +16,11 @@
 namespace tamlo {
 
 namespace {
+
+// Duktape calls the functions below from C frames, so none of them may
+// throw: the allocator answers a failure with nullptr (Duktape then collects
+// garbage, retries and raises an error in the script), and the fatal handler
+// jumps back to the guard around the call.
 
 // Every allocation carries this header; the list lets a heap that suffered
 // a fatal error (and so can no longer be destroyed) be freed wholesale.
@@ -27,13 +33,14 @@ struct alignas(16) BlockHeader {
 using Clock = std::chrono::steady_clock;
 
 struct HeapState {
-    HeapState(std::size_t heapLimit, std::chrono::milliseconds callTimeLimit)
-        : limit(heapLimit), timeLimit(callTimeLimit)
+    HeapState(std::size_t heapLimit, std::chrono::milliseconds callTimeLimit, bool (*refuse)())
+        : limit(heapLimit), timeLimit(callTimeLimit), refuseAllocation(refuse)
     {
         blocks.prev = blocks.next = &blocks;
     }
     std::size_t limit;
     std::chrono::milliseconds timeLimit;
+    bool (*refuseAllocation)();
     std::size_t used = 0;
     BlockHeader blocks{};
     // Where the fatal handler jumps to; set only while Duktape runs.
@@ -56,10 +63,15 @@ void Unlink(BlockHeader* b)
     b->next->prev = b->prev;
 }
 
-void* HeapAlloc(void* udata, duk_size_t size)
+bool Refused(const HeapState& s) noexcept
+{
+    return s.refuseAllocation != nullptr && s.refuseAllocation();
+}
+
+void* HeapAlloc(void* udata, duk_size_t size) noexcept
 {
     auto& s = *static_cast<HeapState*>(udata);
-    if (size == 0 || size > s.limit - s.used) {
+    if (size == 0 || size > s.limit - s.used || Refused(s)) {
         return nullptr;  // Duktape collects garbage and retries, then throws RangeError
     }
     auto* b = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + size));
@@ -72,7 +84,7 @@ void* HeapAlloc(void* udata, duk_size_t size)
     return b + 1;
 }
 
-void HeapFree(void* udata, void* ptr)
+void HeapFree(void* udata, void* ptr) noexcept
 {
     if (ptr == nullptr) {
         return;
@@ -84,7 +96,7 @@ void HeapFree(void* udata, void* ptr)
     std::free(b);
 }
 
-void* HeapRealloc(void* udata, void* ptr, duk_size_t size)
+void* HeapRealloc(void* udata, void* ptr, duk_size_t size) noexcept
 {
     if (ptr == nullptr) {
         return HeapAlloc(udata, size);
@@ -95,7 +107,7 @@ void* HeapRealloc(void* udata, void* ptr, duk_size_t size)
     }
     auto& s = *static_cast<HeapState*>(udata);
     BlockHeader* b = static_cast<BlockHeader*>(ptr) - 1;
-    if (size > b->size && size - b->size > s.limit - s.used) {
+    if (size > b->size && (size - b->size > s.limit - s.used || Refused(s))) {
         return nullptr;
     }
     Unlink(b);
@@ -122,7 +134,7 @@ void FreeAllBlocks(HeapState& s)
 
 // Duktape's fatal handler must not return. Jump back to the guard around
 // the engine call; the heap is abandoned there.
-[[noreturn]] void OnFatal(void* udata, const char* /*message*/)
+[[noreturn]] void OnFatal(void* udata, const char* /*message*/) noexcept
 {
     auto& s = *static_cast<HeapState*>(udata);
     if (s.escape != nullptr) {
@@ -131,7 +143,7 @@ void FreeAllBlocks(HeapState& s)
     std::abort();  // unreachable: every entry into Duktape is guarded
 }
 
-duk_ret_t RaiseFatal(duk_context* ctx)
+duk_ret_t RaiseFatal(duk_context* ctx) noexcept
 {
     duk_fatal(ctx, "fatal() called");
     return 0;
@@ -159,14 +171,14 @@ struct RunArgs {
     int outcome;
 };
 
-duk_ret_t DefineFatal(duk_context* ctx, void* /*udata*/)
+duk_ret_t DefineFatal(duk_context* ctx, void* /*udata*/) noexcept
 {
     duk_push_c_function(ctx, RaiseFatal, 0);
     duk_put_global_string(ctx, "fatal");
     return 0;
 }
 
-duk_ret_t AddCodeCall(duk_context* ctx, void* udata)
+duk_ret_t AddCodeCall(duk_context* ctx, void* udata) noexcept
 {
     const auto* args = static_cast<const CodeArgs*>(udata);
     duk_push_string(ctx, "script");
@@ -183,7 +195,7 @@ duk_ret_t AddCodeCall(duk_context* ctx, void* udata)
     return 0;
 }
 
-duk_ret_t RunCall(duk_context* ctx, void* udata)
+duk_ret_t RunCall(duk_context* ctx, void* udata) noexcept
 {
     auto* args = static_cast<RunArgs*>(udata);
     args->outcome = kRunError;
@@ -213,7 +225,10 @@ duk_ret_t RunCall(duk_context* ctx, void* udata)
 
 class DuktapeEngine final : public ScriptEngine {
 public:
-    DuktapeEngine(std::size_t heapLimit, std::chrono::milliseconds timeLimit) : state_(heapLimit, timeLimit) {}
+    explicit DuktapeEngine(const DuktapeOptions& options)
+        : state_(options.heapLimitBytes, options.timeLimit, options.refuseAllocationForTesting)
+    {
+    }
 
     ~DuktapeEngine() override
     {
@@ -271,7 +286,12 @@ public:
         if (!languageChosen_) {
             return Text(kStatusOtherFailure);
         }
-        const Text utf8 = ConvertCodePage(code, GbkCodePage, Utf8CodePage);
+        Text utf8;
+        try {
+            utf8 = ConvertCodePage(code, GbkCodePage, Utf8CodePage);
+        } catch (const std::bad_alloc&) {
+            return Text(kStatusException);
+        }
         code = Text();  // only the engine's copy is needed from here on
         CodeArgs args{utf8.CStr(), utf8.Str().size(), &state_};
         const int rc = Guarded(AddCodeCall, &args);
@@ -290,7 +310,12 @@ public:
         if (!languageChosen_) {
             return Text(kStatusOtherFailure);
         }
-        const Text name = ConvertCodePage(procedure, GbkCodePage, Utf8CodePage);
+        Text name;
+        try {
+            name = ConvertCodePage(procedure, GbkCodePage, Utf8CodePage);
+        } catch (const std::bad_alloc&) {
+            return Text(kStatusException);
+        }
         RunArgs args{name.CStr(), name.Str().size(), kRunError};
         const int rc = Guarded(RunCall, &args);
         if (rc != DUK_EXEC_SUCCESS) {
@@ -304,7 +329,13 @@ public:
         case kRunValue: {
             duk_size_t length = 0;
             const char* bytes = duk_get_lstring(ctx_, -1, &length);
-            result = EngineTextToGbk(std::string_view(bytes == nullptr ? "" : bytes, length));
+            // The value leaves the stack whether or not its conversion fits in memory.
+            try {
+                result = EngineTextToGbk(std::string_view(bytes == nullptr ? "" : bytes, length));
+            } catch (const std::bad_alloc&) {
+                duk_pop(ctx_);
+                return Text(kStatusException);
+            }
             duk_pop(ctx_);
             return Text();
         }
@@ -360,11 +391,15 @@ extern "C" int TamloDuktapeTimedOut(void* heapUserData)
 
 ScriptEngineRef CreateDuktapeEngine(const DuktapeOptions& options)
 {
-    auto engine = std::make_shared<DuktapeEngine>(options.heapLimitBytes, options.timeLimit);
-    if (!engine->Open(options.defineFatalForTesting)) {
-        return nullptr;
+    try {
+        auto engine = std::make_shared<DuktapeEngine>(options);
+        if (!engine->Open(options.defineFatalForTesting)) {
+            return nullptr;
+        }
+        return engine;
+    } catch (const std::bad_alloc&) {
+        return nullptr;  // as a heap that could not be created
     }
-    return engine;
 }
 
 ScriptEngineRef CreateScriptEngine() { return CreateDuktapeEngine(); }

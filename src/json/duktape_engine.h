@@ -25,6 +25,9 @@ struct DuktapeOptions {
     // Defines a global function fatal() that raises a Duktape fatal error,
     // so that tests can drive the recovery path. Never set by the program.
     bool defineFatalForTesting = false;
+    // Asked before every allocation that takes more memory; true refuses it,
+    // as a system out of memory would. For allocation-failure runs only.
+    bool (*refuseAllocationForTesting)() = nullptr;
 };
 
 ScriptEngineRef CreateDuktapeEngine(const DuktapeOptions& options = {});

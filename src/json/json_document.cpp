@@ -1,10 +1,12 @@
 #include "json/json_document.h"
 
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "json/document_limits.h"
+#include "json/failure_boundary.h"
 #include "json/json_wellformed.h"
 #include "text/code_page.h"
 #include "text/text_operations.h"
@@ -26,33 +28,67 @@ void JsonDocument::Destroy()
 
 std::unique_ptr<JsonDocument> JsonDocument::Copy() const
 {
-    auto copy = std::make_unique<JsonDocument>(factory_);
-    copy->engine_ = engine_;
-    copy->jsonText_ = jsonText_;
-    return copy;
+    return AtOperationBoundary(
+        [&] {
+            auto copy = std::make_unique<JsonDocument>(factory_);
+            copy->engine_ = engine_;
+            copy->jsonText_ = jsonText_;
+            return copy;
+        },
+        std::unique_ptr<JsonDocument>());
 }
 
+// A load that fails leaves the document empty, never holding the previous
+// text: a later query must not answer from an earlier reply.
 void JsonDocument::Load(const Text& source, int fromUtf8)
 {
-    jsonText_ = fromUtf8 == 1 ? Utf8ToGbk(source) : source;
+    try {
+        jsonText_ = fromUtf8 == 1 ? Utf8ToGbk(source) : source;
+    } catch (const std::bad_alloc&) {
+        jsonText_ = Text();
+    }
 }
 
 void JsonDocument::LoadBytes(const Bytes& data, int fromUtf8)
 {
-    Load(BytesToText(data), fromUtf8);
+    try {
+        Load(BytesToText(data), fromUtf8);
+    } catch (const std::bad_alloc&) {
+        jsonText_ = Text();
+    }
 }
 
-Text JsonDocument::GetJsonText() const { return jsonText_; }
+Text JsonDocument::GetJsonText() const
+{
+    return AtOperationBoundary([&] { return jsonText_; }, Text());
+}
 
-Text JsonDocument::LastError() const { return CallStatus(); }
+Text JsonDocument::LastError() const
+{
+    // The status is a copy of a short constant or of the engine's answer.
+    try {
+        return CallStatus();
+    } catch (const std::bad_alloc&) {
+        return Text(kStatusException);
+    }
+}
 
 Text JsonDocument::GetMember(const Text& member)
 {
-    PrepareEngine();
-    return RunPreparedScript(member, Text());
+    return AtOperationBoundary(
+        [&] {
+            PrepareEngine();
+            return RunPreparedScript(member, Text());
+        },
+        Text());
 }
 
 Text JsonDocument::BuildScript(const Text& member, const Text& body) const
+{
+    return AtOperationBoundary([&] { return BuildScriptText(member, body); }, Text());
+}
+
+Text JsonDocument::BuildScriptText(const Text& member, const Text& body) const
 {
     constexpr std::string_view head = "function a(){var j=";
     constexpr std::string_view memberHead = ";return j.";

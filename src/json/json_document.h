@@ -3,7 +3,9 @@
 // A JSON value held as Text (code page 936), read and changed by running
 // generated JavaScript in a fresh script engine per query. The operations are
 // virtual and call one another through the virtual table, so an override of
-// Load or BuildScript is honoured by the others.
+// Load or BuildScript is honoured by the others. No exception leaves an
+// operation: a failed allocation ends a query with an empty result and
+// "发现异常", and a load with the document empty.
 
 #include <memory>
 #include <vector>
@@ -55,6 +57,8 @@ protected:
     Text jsonText_;
 
 private:
+    Text BuildScriptText(const Text& member, const Text& body) const;
+
     ScriptEngineFactory factory_;
 };
 

@@ -1,5 +1,8 @@
 #include "services/service_routines.h"
 
+#include <new>
+#include <utility>
+
 #include "services/service_hosts.h"
 #include "services/text_between.h"
 #include "services/url_value_encoding.h"
@@ -21,16 +24,14 @@ Text MemberOfReply(JsonDocument& reply, const Text& body, const char* member)
     return OrFallback(reply.GetMember(Text(member)));
 }
 
-}  // namespace
-
-Text ShortenViaTamlo(const Text& longUrl)
+Text TamloRoutine(const Text& longUrl)
 {
     const Text url = ConcatText({"http://", TamloServiceHost, "/index.php?url=", EncodeUrlValue(longUrl)});
     const Text page = WebFetchText(url);
     return OrFallback(TextBetween(page, "target=\"_blank\">", "</a></strong>"));
 }
 
-Text ShortenViaBaidu(JsonDocument& baiduReply, const Text& longUrl)
+Text BaiduRoutine(JsonDocument& baiduReply, const Text& longUrl)
 {
     const Text postData = ConcatText({"url=", EncodeUrlValue(longUrl)});
     const Text url = ConcatText({"http://", BaiduServiceHost, "/create.php"});
@@ -38,10 +39,39 @@ Text ShortenViaBaidu(JsonDocument& baiduReply, const Text& longUrl)
     return MemberOfReply(baiduReply, body, "tinyurl");
 }
 
-Text ShortenViaBailu(JsonDocument& bailuReply, const Text& longUrl)
+Text BailuRoutine(JsonDocument& bailuReply, const Text& longUrl)
 {
     const Text url = ConcatText({"http://", BailuServiceHost, "/api?url=", EncodeUrlValue(longUrl)});
     return MemberOfReply(bailuReply, WebFetchText(url), "url");
+}
+
+// A failed allocation in a routine gives the fallback text, as any other
+// failure below it does.
+template <class Routine>
+Text OrFallbackOnFailedAllocation(Routine&& routine)
+{
+    try {
+        return std::forward<Routine>(routine)();
+    } catch (const std::bad_alloc&) {
+        return Text(ServiceFallbackText);
+    }
+}
+
+}  // namespace
+
+Text ShortenViaTamlo(const Text& longUrl)
+{
+    return OrFallbackOnFailedAllocation([&] { return TamloRoutine(longUrl); });
+}
+
+Text ShortenViaBaidu(JsonDocument& baiduReply, const Text& longUrl)
+{
+    return OrFallbackOnFailedAllocation([&] { return BaiduRoutine(baiduReply, longUrl); });
+}
+
+Text ShortenViaBailu(JsonDocument& bailuReply, const Text& longUrl)
+{
+    return OrFallbackOnFailedAllocation([&] { return BailuRoutine(bailuReply, longUrl); });
 }
 
 }  // namespace tamlo

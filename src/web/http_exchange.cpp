@@ -472,18 +472,29 @@ private:
         return true;
     }
 
-    static std::size_t HeaderCallback(char* data, std::size_t size, std::size_t count, void* self)
+    // libcurl's callbacks are C frames' callees: no exception may leave them.
+    // One that a handler throws (a failed allocation) ends the transfer as a
+    // write error instead, and the exchange fails as any cut reply does.
+    static std::size_t HeaderCallback(char* data, std::size_t size, std::size_t count, void* self) noexcept
     {
-        const bool keep = static_cast<Transfer*>(self)->OnHeaderLine(std::string_view(data, size * count));
-        return keep ? size * count : 0;
+        try {
+            const bool keep = static_cast<Transfer*>(self)->OnHeaderLine(std::string_view(data, size * count));
+            return keep ? size * count : 0;
+        } catch (...) {
+            return 0;
+        }
     }
 
-    static std::size_t WriteCallback(char* data, std::size_t size, std::size_t count, void* self)
+    static std::size_t WriteCallback(char* data, std::size_t size, std::size_t count, void* self) noexcept
     {
-        return static_cast<Transfer*>(self)->OnBody(data, size * count) ? size * count : 0;
+        try {
+            return static_cast<Transfer*>(self)->OnBody(data, size * count) ? size * count : 0;
+        } catch (...) {
+            return 0;
+        }
     }
 
-    static int ConnectedCallback(void* self, char*, char*, int, int)
+    static int ConnectedCallback(void* self, char*, char*, int, int) noexcept
     {
         auto* transfer = static_cast<Transfer*>(self);
         transfer->connected_ = true;

@@ -1,5 +1,6 @@
 #include "web/web_fetch.h"
 
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -163,10 +164,17 @@ Bytes FailureMarker()
     return Bytes(std::string(255, '\0'));
 }
 
+// A failed allocation anywhere in the exchange ends it as a request that
+// could not be sent (the callers' blocks keep whatever they had reached).
 Bytes WebFetch(const Text& url, const Text& method, const Text& proxy, Text* requestHeaders,
                const Text& postData, Text* responseHeaders)
 {
-    std::optional<std::string> body = Fetch(url, method, proxy, requestHeaders, postData, responseHeaders);
+    std::optional<std::string> body;
+    try {
+        body = Fetch(url, method, proxy, requestHeaders, postData, responseHeaders);
+    } catch (const std::bad_alloc&) {
+        body.reset();
+    }
     return body ? Bytes(std::move(*body)) : FailureMarker();
 }
 
@@ -175,8 +183,12 @@ Text WebFetchText(const Text& url, const Text& method, const Text& proxy, Text* 
 {
     // The failure marker reads as the empty text; a body as its bytes up to
     // the first zero byte, cut in place.
-    std::optional<std::string> body = Fetch(url, method, proxy, requestHeaders, postData, responseHeaders);
-    return body ? Text(std::move(*body)) : Text();
+    try {
+        std::optional<std::string> body = Fetch(url, method, proxy, requestHeaders, postData, responseHeaders);
+        return body ? Text(std::move(*body)) : Text();
+    } catch (const std::bad_alloc&) {
+        return Text();
+    }
 }
 
 }  // namespace tamlo
