@@ -5,8 +5,6 @@
 // grammar, and the refusals the engine needs are applied explicitly. Shared
 // by the differential test and the fuzz target.
 
-#include <iconv.h>
-
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -15,28 +13,9 @@
 #include <string>
 #include <string_view>
 
-namespace tamlo::reference {
+#include "strict_iconv.h"
 
-// One strict iconv conversion; nullopt when any byte does not convert.
-inline std::optional<std::string> Iconv(std::string_view input, const char* to, const char* from)
-{
-    const iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        return std::nullopt;
-    }
-    std::string out(input.size() * 4 + 4, '\0');
-    char* in = const_cast<char*>(input.data());
-    std::size_t inLeft = input.size();
-    char* at = out.data();
-    std::size_t outLeft = out.size();
-    const std::size_t rc = iconv(cd, &in, &inLeft, &at, &outLeft);
-    iconv_close(cd);
-    if (rc == static_cast<std::size_t>(-1) || inLeft != 0) {
-        return std::nullopt;
-    }
-    out.resize(out.size() - outLeft);
-    return out;
-}
+namespace tamlo::reference {
 
 // The UTF-8 the engine gets, when the GBK bytes convert and come back the same.
 inline std::optional<std::string> RoundTripUtf8(std::string_view gbk)

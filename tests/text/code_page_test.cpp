@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <iconv.h>
-
 #include <optional>
 #include <ostream>
 #include <string>
+
+#include "strict_iconv.h"
 
 namespace tamlo {
 namespace {
@@ -55,26 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"EmptySource", "", 65001, 936, ""}),
     [](const testing::TestParamInfo<ConversionCase>& param) { return std::string(param.param.name); });
 
-// The C library's converter, strict: nullopt when any byte does not convert.
-std::optional<std::string> Iconv(const std::string& input, const char* to, const char* from)
-{
-    const iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        return std::nullopt;
-    }
-    std::string out(16, '\0');
-    char* in = const_cast<char*>(input.data());
-    std::size_t inLeft = input.size();
-    char* at = out.data();
-    std::size_t outLeft = out.size();
-    const std::size_t rc = iconv(cd, &in, &inLeft, &at, &outLeft);
-    iconv_close(cd);
-    if (rc == static_cast<std::size_t>(-1) || inLeft != 0) {
-        return std::nullopt;
-    }
-    out.resize(out.size() - outLeft);
-    return out;
-}
+using reference::Iconv;
 
 // The direct conversion reads and writes every character of the code page
 // as the C library does, and refuses exactly the pairs it leaves unassigned.
