@@ -282,7 +282,13 @@ TEST_F(CommandLineServiceTest, ReadOnlyHistoryDoesNotStopShortening)
     fs::permissions(HistoryFile().parent_path(), readOnlyFolder);
     ChildOptions options = Options({"-s", "tamlo", "http://e.com/1"});
     options.asOrdinaryUser = true;  // root would write the file anyway
-    const ChildResult result = RunChild(TAMLO_PROGRAM, options);
+    // The build tree may lie where that user cannot reach (a clone in a
+    // private temporary folder): the user runs a copy in the test's folder.
+    const fs::path program = folder.Path() / "tamlo_shorturl";
+    fs::copy_file(TAMLO_PROGRAM, program);
+    fs::permissions(program, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
+                                 | fs::perms::others_read | fs::perms::others_exec);
+    const ChildResult result = RunChild(program.string(), options);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, "http://tamlo.cn/abc\n");
     EXPECT_EQ(result.err.rfind("tamlo_shorturl: 未记入历史：历史记录数据库只读，无法写入：" + HistoryFile().string(), 0), 0U)
