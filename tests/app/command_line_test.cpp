@@ -284,7 +284,7 @@ TEST_F(CommandLineServiceTest, ReadOnlyHistoryDoesNotStopShortening)
     options.asOrdinaryUser = true;  // root would write the file anyway
     // The build tree may lie where that user cannot reach (a clone in a
     // private temporary folder): the user runs a copy in the test's folder.
-    const fs::path program = folder.Path() / "tamlo_shorturl";
+    const fs::path program = folder.Path() / "program_copy";
     std::ofstream(program, std::ios::binary) << std::ifstream(TAMLO_PROGRAM, std::ios::binary).rdbuf();
     fs::permissions(program, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
                                  | fs::perms::others_read | fs::perms::others_exec);
