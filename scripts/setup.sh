@@ -2,11 +2,12 @@
 # Installs every Debian package the project needs. Safe to run again: when
 # everything is present it only checks and returns.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 packages=(
   build-essential cmake pkg-config python3 ccache
   clang libclang-rt-14-dev
-  libgtest-dev libbenchmark-dev
+  libgtest-dev googletest libbenchmark-dev
   qt6-base-dev libgl-dev
   libcurl4-openssl-dev
   duktape-dev
@@ -17,7 +18,17 @@ packages=(
   zbar-tools
   iproute2 util-linux
   ca-certificates openssl
+  # The Windows stage: mingw-w64 cross compilers, wine64 to run the result,
+  # tcl to make SQLite's amalgamation, dpkg-dev to unpack Debian's sources.
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
+  wine64 wine
+  tcl dpkg-dev
 )
+
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  as_root=(sudo)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -26,15 +37,25 @@ for package in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "Installing: ${missing[*]}"
+  "${as_root[@]}" apt-get update -q
+  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-as_root=()
-if [ "$(id -u)" -ne 0 ]; then
-  as_root=(sudo)
+# The Windows stage builds curl, SQLite and libqrencode from Debian's source
+# packages (scripts/windows-deps.sh), which needs a deb-src entry beside each
+# of Debian's deb entries: same address, suite and key. Written into files of
+# our own, only when they would change.
+sources_changed=0
+for format in sources list; do
+  file="/etc/apt/sources.list.d/tamlo-deb-src.$format"
+  entries=$(python3 scripts/deb_src_entries.py "$format")
+  if [ -n "$entries" ] && [ "$(cat "$file" 2>/dev/null)" != "$entries" ]; then
+    printf '%s\n' "$entries" | "${as_root[@]}" tee "$file" >/dev/null
+    sources_changed=1
+  fi
+done
+if [ "$sources_changed" -eq 1 ]; then
+  "${as_root[@]}" apt-get update -q
 fi
-
-echo "Installing: ${missing[*]}"
-"${as_root[@]}" apt-get update -q
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

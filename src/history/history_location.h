@@ -2,15 +2,25 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace tamlo {
 
 inline constexpr const char* ProgramDataFolder = "tamlo_shorturl";
 inline constexpr const char* HistoryFileName = "history.sqlite";
 
-// $XDG_DATA_HOME/tamlo_shorturl/history.sqlite, or ~/.local/share/... when
-// XDG_DATA_HOME is unset, empty or relative (the base directory rules ignore
-// a relative one). Nothing when neither that nor HOME gives an absolute path.
+// Linux: $XDG_DATA_HOME/tamlo_shorturl/history.sqlite, or ~/.local/share/...
+// when XDG_DATA_HOME is unset, empty or relative (the base directory rules
+// ignore a relative one). Nothing when neither that nor HOME gives an
+// absolute path.
+// Windows: %LOCALAPPDATA%\tamlo_shorturl\history.sqlite; nothing when
+// LOCALAPPDATA is unset, empty or relative.
 std::optional<std::filesystem::path> DefaultHistoryFile();
+
+// The environment variable the user sets when there is no location.
+const char* HistoryLocationVariable();
+
+// A path as UTF-8 text, on every system (Windows keeps paths as UTF-16).
+std::string PathToUtf8(const std::filesystem::path& path);
 
 }  // namespace tamlo

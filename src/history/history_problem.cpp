@@ -1,16 +1,18 @@
 #include "history/history_problem.h"
 
-#include <cerrno>
+#include <string>
 #include <system_error>
 
 #include <sqlite3.h>
-#include <unistd.h>
+
+#include "history/history_location.h"
+#include "history/system_errors.h"
 
 namespace tamlo {
 
 namespace {
 
-const char* Summary(HistoryProblemKind kind)
+std::string Summary(HistoryProblemKind kind)
 {
     switch (kind) {
     case HistoryProblemKind::Locked: return "历史记录数据库被其他程序占用";
@@ -18,7 +20,8 @@ const char* Summary(HistoryProblemKind kind)
     case HistoryProblemKind::ReadOnly: return "历史记录数据库只读，无法写入";
     case HistoryProblemKind::DiskFull: return "磁盘已满，历史记录无法写入";
     case HistoryProblemKind::TooNew: return "历史记录数据库来自更新的版本，本程序不能使用";
-    case HistoryProblemKind::NoLocation: return "找不到存放历史记录的文件夹（HOME 未设置）";
+    case HistoryProblemKind::NoLocation:
+        return std::string("找不到存放历史记录的文件夹（") + HistoryLocationVariable() + " 未设置）";
     case HistoryProblemKind::CannotOpen: return "无法打开历史记录数据库";
     case HistoryProblemKind::Other: break;
     }
@@ -31,10 +34,10 @@ bool NotWritable(const std::filesystem::path& file)
 {
     std::error_code ignored;
     if (std::filesystem::exists(file, ignored)) {
-        return ::access(file.c_str(), W_OK) != 0;
+        return !IsWritable(file);
     }
     const std::filesystem::path folder = file.parent_path();
-    return std::filesystem::exists(folder, ignored) && ::access(folder.c_str(), W_OK) != 0;
+    return std::filesystem::exists(folder, ignored) && !IsWritable(folder);
 }
 
 HistoryProblemKind KindOf(sqlite3* db, int rc, const std::filesystem::path& file)
@@ -50,11 +53,10 @@ HistoryProblemKind KindOf(sqlite3* db, int rc, const std::filesystem::path& file
     case SQLITE_FULL: return HistoryProblemKind::DiskFull;
     case SQLITE_IOERR:
     case SQLITE_CANTOPEN:
-        // EFBIG: the file may grow no further (a size limit), as good as full.
-        if (systemError == ENOSPC || systemError == EDQUOT || systemError == EFBIG) {
+        if (MeaningOfSystemError(systemError) == SystemErrorMeaning::DiskFull) {
             return HistoryProblemKind::DiskFull;
         }
-        if (systemError == EROFS || systemError == EACCES || NotWritable(file)) {
+        if (MeaningOfSystemError(systemError) == SystemErrorMeaning::ReadOnly || NotWritable(file)) {
             return HistoryProblemKind::ReadOnly;
         }
         return (rc & 0xFF) == SQLITE_CANTOPEN ? HistoryProblemKind::CannotOpen : HistoryProblemKind::Other;
@@ -68,7 +70,7 @@ std::string DescribeHistoryProblem(const HistoryProblem& problem)
 {
     std::string line = Summary(problem.kind);
     if (!problem.file.empty()) {
-        line += "：" + problem.file.string();
+        line += "：" + PathToUtf8(problem.file);
     }
     if (!problem.detail.empty()) {
         line += "（" + problem.detail + "）";

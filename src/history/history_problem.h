@@ -16,7 +16,7 @@ enum class HistoryProblemKind {
     ReadOnly,    // the file or its folder cannot be written
     DiskFull,
     TooNew,      // written by a later version of this program: left untouched
-    NoLocation,  // neither XDG_DATA_HOME nor HOME says where it lives
+    NoLocation,  // the environment does not say where it lives (history_location.h)
     CannotOpen,
     Other,
 };

@@ -2,13 +2,16 @@
 
 #include <string>
 
+#include "history/history_location.h"
+
 namespace tamlo {
 
 int OpenSqlite(const std::filesystem::path& file, bool create, int busyTimeoutMs, SqliteDb& db)
 {
     sqlite3* raw = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
-    const int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
+    // SQLite takes file names as UTF-8 on every system.
+    const int rc = sqlite3_open_v2(PathToUtf8(file).c_str(), &raw, flags, nullptr);
     db.reset(raw);
     if (rc != SQLITE_OK) {
         return rc;

@@ -2,8 +2,8 @@
 
 // Code page conversion of Text. Code pages are Windows code page numbers
 // (936 GBK, 65001 UTF-8, ...). Between 936 and 65001 the conversion is
-// direct, one table lookup per character; other pairs go by way of Unicode
-// on the C library's iconv.
+// direct, one table lookup per character, the same on every system; other
+// pairs go through the system's converter (system_code_pages.h).
 
 #include <cstddef>
 #include <optional>
@@ -17,15 +17,13 @@ namespace tamlo {
 inline constexpr int GbkCodePage = 936;
 inline constexpr int Utf8CodePage = 65001;
 
-// Malformed input is not refused: each byte that does not begin a valid
-// sequence of `fromCodePage` becomes U+FFFD, and every character that
-// `toCodePage` cannot represent (U+FFFD included, for GBK) becomes '?'.
-// An unknown code page number gives the empty text.
+// Malformed input is not refused. Between 936 and 65001 each byte that does
+// not begin a valid sequence of `fromCodePage` becomes U+FFFD, and every
+// character that `toCodePage` cannot represent (U+FFFD included, for GBK)
+// becomes '?'; other pairs replace as the system's converter does. An
+// unknown code page number gives the empty text.
 Text ConvertCodePage(const Text& source, int fromCodePage, int toCodePage);
 Text Utf8ToGbk(const Text& source);
-
-// The iconv name for a code page number, or nullptr when there is none.
-const char* CodePageName(int codePage);
 
 // One character of code page 936 text, read as ConvertCodePage reads it.
 struct GbkCharacter {

@@ -1,9 +1,9 @@
 #include "text/gbk_table.h"
 
-#include <iconv.h>
-
 #include <array>
 #include <memory>
+
+#include "text/gbk_system_decoder.h"
 
 namespace tamlo::gbk {
 
@@ -17,7 +17,7 @@ struct Tables {
     std::array<std::uint16_t, 0x10000> fromUnicode{};
 };
 
-// Asks the C library's GBK converter once for every two-byte character and
+// Asks the system's converter once for every two-byte character and
 // inverts the answer; the code page maps one to one (each assigned pair has
 // its own character), so the inverse is exact.
 std::unique_ptr<Tables> BuildTables()
@@ -25,35 +25,25 @@ std::unique_ptr<Tables> BuildTables()
     auto tables = std::make_unique<Tables>();
     // First, so that no pair can claim the euro sign's way back.
     tables->fromUnicode[kEuroSign] = kEuroByte;
-    const iconv_t decoder = iconv_open("UTF-16LE", "GBK");
-    if (decoder == reinterpret_cast<iconv_t>(-1)) {
-        return tables;  // no GBK in this C library: every pair reads as unassigned
+    SystemGbkDecoder decoder;
+    if (!decoder.IsOpen()) {
+        return tables;  // no code page 936 on this system: every pair reads as unassigned
     }
     for (int lead = 0x81; lead <= 0xFE; ++lead) {
         for (int trail = 0x40; trail <= 0xFE; ++trail) {
             if (trail == 0x7F) {
                 continue;
             }
-            char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-            char16_t unit = 0;
-            char* inAt = in;
-            std::size_t inLeft = sizeof in;
-            char* outAt = reinterpret_cast<char*>(&unit);
-            std::size_t outLeft = sizeof unit;
-            if (iconv(decoder, &inAt, &inLeft, &outAt, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0 ||
-                outLeft != 0) {
-                iconv(decoder, nullptr, nullptr, nullptr, nullptr);
-                continue;
-            }
+            const char16_t unit =
+                decoder.DecodePair(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail));
             const auto bytes = static_cast<std::uint16_t>(lead << 8 | trail);
             if (unit < 0x80 || (unit >= 0xD800 && unit <= 0xDFFF) || tables->fromUnicode[unit] != 0) {
-                continue;  // not a character this table can carry both ways
+                continue;  // unassigned, or not a character this table can carry both ways
             }
             tables->toUnicode[static_cast<std::size_t>((lead - 0x81) * kTrailCount + (trail - 0x40))] = unit;
             tables->fromUnicode[unit] = bytes;
         }
     }
-    iconv_close(decoder);
     return tables;
 }
 

@@ -10,6 +10,7 @@
 #include "web/curl_handles.h"
 #include "web/pending_events.h"
 #include "web/reply_head.h"
+#include "web/system_tls.h"
 #include "web/wire_safe_text.h"
 
 namespace tamlo::http {
@@ -189,6 +190,7 @@ private:
                curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, LibcurlConnectTimeoutMilliseconds) == CURLE_OK &&
                (settings.caFile.empty() ||
                 curl_easy_setopt(easy, CURLOPT_CAINFO, settings.caFile.c_str()) == CURLE_OK) &&
+               ApplySystemTlsSettings(easy) &&
                curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::HeaderCallback) == CURLE_OK &&
                curl_easy_setopt(easy, CURLOPT_HEADERDATA, this) == CURLE_OK &&
                curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::WriteCallback) == CURLE_OK &&

@@ -3,9 +3,11 @@
 // was already committed, and two processes writing at once keep everything.
 #include "history/history_store.h"
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 #include <fstream>
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "history/history_location.h"
 #include "temp_folder.h"
 
 namespace tamlo {
@@ -35,7 +38,7 @@ std::string ReadFile(const fs::path& file)
 // Looks at a file with SQLite directly, not through the store.
 class RawDatabase {
 public:
-    explicit RawDatabase(const fs::path& file) { sqlite3_open(file.c_str(), &db_); }
+    explicit RawDatabase(const fs::path& file) { sqlite3_open(PathToUtf8(file).c_str(), &db_); }
     ~RawDatabase() { sqlite3_close_v2(db_); }
     RawDatabase(const RawDatabase&) = delete;
     RawDatabase& operator=(const RawDatabase&) = delete;
@@ -242,6 +245,10 @@ TEST_F(HistoryStoreTest, NoLocationIsReportedByEveryCall)
     EXPECT_EQ(nowhere.Clear(), expected);
 }
 
+#ifndef _WIN32
+// The tests below need POSIX processes: fork, an ordinary user account, a
+// file size limit. The Windows build does not have them.
+
 // Runs `work` in a child process as an ordinary user (nobody, when the tests
 // run as root, since root writes any file) and returns its exit status.
 template <typename Work>
@@ -350,6 +357,8 @@ TEST_F(HistoryStoreTest, TwoProcessesWritingAtOnceKeepEveryRecord)
     EXPECT_EQ(shortUrls.size(), 2U * PerProcess);
     EXPECT_EQ(shortUrls.count("baidu0") + shortUrls.count("bailu149"), 2U);
 }
+
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace tamlo

@@ -1,10 +1,12 @@
 #pragma once
 
-// A fresh folder under /tmp, removed with everything in it at the end. It is
-// open to every user, so a test can look at it as an ordinary user too.
+// A fresh folder under /tmp (the user's temporary folder on Windows),
+// removed with everything in it at the end. It is open to every user, so a
+// test can look at it as an ordinary user too.
 
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -14,10 +16,18 @@ class TempFolder {
 public:
     TempFolder()
     {
-        std::string pattern = "/tmp/tamlo_history_XXXXXX";
-        if (::mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
-            std::filesystem::permissions(path_, std::filesystem::perms::all, ignored_);
+#ifdef _WIN32
+        const std::filesystem::path parent = std::filesystem::temp_directory_path(ignored_);
+#else
+        const std::filesystem::path parent = "/tmp";
+#endif
+        std::random_device entropy;
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const std::filesystem::path candidate = parent / ("tamlo_history_" + std::to_string(entropy()));
+            if (std::filesystem::create_directory(candidate, ignored_)) {
+                path_ = candidate;
+                std::filesystem::permissions(path_, std::filesystem::perms::all, ignored_);
+            }
         }
     }
     ~TempFolder()

@@ -1,15 +1,13 @@
 #include "services_stand_in.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "services/service_hosts.h"
+#include "loopback_socket.h"
 #include "stand_in_server.h"
 #include "web/http_settings.h"
 
@@ -19,24 +17,34 @@ namespace {
 
 // A socket bound to a free port of 127.0.0.1 that never listens: a
 // connection there is refused, and while it stays open no other test run
-// at the same time can take the port. -1 when there is none.
-int BindClosedPort(int& port)
+// at the same time can take the port. NoSocket when there is none.
+SocketHandle BindClosedPort(int& port)
 {
-    const int socketFd = socket(AF_INET, SOCK_STREAM, 0);
-    if (socketFd < 0) {
-        return -1;
+    const SocketHandle socket = OpenTcpSocket();
+    if (socket == NoSocket) {
+        return NoSocket;
     }
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        getsockname(socketFd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        close(socketFd);
-        return -1;
+    port = BindToFreeLoopbackPort(socket);
+    if (port == 0) {
+        CloseSocket(socket);
+        return NoSocket;
     }
-    port = ntohs(address.sin_port);
-    return socketFd;
+    return socket;
+}
+
+// A new, empty folder of the system's temporary folder; empty when none.
+std::string MakeTempFolder()
+{
+    std::random_device entropy;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / ("tamlo-services-" + std::to_string(entropy()));
+        std::error_code error;
+        if (std::filesystem::create_directory(folder, error)) {
+            return folder.string();
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -53,22 +61,21 @@ void ServicesStandIn::Start(const std::string& script, Listening listening)
         ready_ = true;
         return;
     }
-    std::string pattern = (std::filesystem::temp_directory_path() / "tamlo-services-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
+    dir_ = MakeTempFolder();
+    if (dir_.empty()) {
         return;
     }
-    dir_ = pattern;
     int port = 0;
     if (listening == Listening::Yes) {
         server_ = std::make_unique<StandInServer>(
-            script, std::vector<std::string>{"--port", "0", "--dir", dir_, "--until-stdin-closes"});
+            script, std::vector<std::string>{"--port", "0", "--dir", StandInPath(dir_), "--until-stdin-closes"});
         port = server_->Port();
         if (port <= 0) {
             return;
         }
     } else {
         closedPortSocket_ = BindClosedPort(port);
-        if (closedPortSocket_ < 0) {
+        if (closedPortSocket_ == NoSocket) {
             return;
         }
     }
@@ -82,9 +89,7 @@ void ServicesStandIn::Start(const std::string& script, Listening listening)
 
 ServicesStandIn::~ServicesStandIn()
 {
-    if (closedPortSocket_ >= 0) {
-        close(closedPortSocket_);
-    }
+    CloseSocket(closedPortSocket_);
     if (!inPrivateNetwork_) {
         http::ResetExchangeSettings();
         server_.reset();

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "loopback_socket.h"
+
 namespace tamlo::testing {
 
 class StandInServer;
@@ -40,7 +42,7 @@ private:
     bool ready_ = false;
     std::string dir_;
     std::unique_ptr<StandInServer> server_;
-    int closedPortSocket_ = -1;  // held open for Listening::No
+    SocketHandle closedPortSocket_ = NoSocket;  // held open for Listening::No
 };
 
 }  // namespace tamlo::testing

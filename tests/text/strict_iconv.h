@@ -2,6 +2,12 @@
 
 // The C library's converter, strict: the reference the code page tests and
 // the JSON gate's judge compare with. nullopt when any byte does not convert.
+// Windows has no iconv: there the system's own converter, strict, stands in
+// under the same name (strict_windows_converter.h).
+
+#ifdef _WIN32
+#include "strict_windows_converter.h"
+#else
 
 #include <iconv.h>
 
@@ -32,3 +38,5 @@ inline std::optional<std::string> Iconv(std::string_view input, const char* to, 
 }
 
 }  // namespace tamlo::reference
+
+#endif  // _WIN32

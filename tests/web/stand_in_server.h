@@ -2,12 +2,16 @@
 
 // Runs a stand-in server script for the duration of a test: it listens on
 // free ports of 127.0.0.1, prints them on its first line and ends when this
-// object closes its standard input.
+// object closes its standard input. A Windows test program under wine starts
+// it on the Linux side (stand_in_server_windows.cpp).
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include <sys/types.h>
+#endif
 
 namespace tamlo::testing {
 
@@ -31,9 +35,17 @@ public:
     std::string UrlOnLocalhost(const std::string& path) const;
 
 private:
+#ifdef _WIN32
+    std::filesystem::path bridgeFolder_;  // see stand_in_bridge.sh
+#else
     pid_t pid_ = -1;
     int input_ = -1;
+#endif
     std::vector<int> ports_;
 };
+
+// A file or folder of this program's as the stand-in names it (a Windows
+// program under wine and the stand-in on the Linux side name it apart).
+std::string StandInPath(const std::filesystem::path& path);
 
 }  // namespace tamlo::testing

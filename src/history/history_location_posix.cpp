@@ -34,4 +34,9 @@ std::optional<std::filesystem::path> DefaultHistoryFile()
     return *dataHome / ProgramDataFolder / HistoryFileName;
 }
 
+const char* HistoryLocationVariable()
+{
+    return "HOME";
+}
+
 }  // namespace tamlo

@@ -1,0 +1,23 @@
+# The Windows build (64-bit, Windows 10 and later). Static throughout, so the
+# program is one .exe that needs no DLL of ours or of the toolchain's. The
+# third-party libraries come from scripts/windows-deps.sh. The Qt front end
+# and its tests are Linux-only; the sanitizer build and the fuzz targets too.
+# Tests run under wine64, with a wine prefix of this build's own.
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR AND CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux")
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh ${CMAKE_BINARY_DIR}/wine)
+endif()
+
+add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 NOMINMAX WIN32_LEAN_AND_MEAN)
+add_link_options(-static)
+
+include(CTest)
+
+add_subdirectory(src/text)
+add_subdirectory(src/web)
+add_subdirectory(src/json)
+add_subdirectory(src/services)
+add_subdirectory(src/history)
+
+if(BUILD_TESTING)
+  add_subdirectory(tests)
+endif()

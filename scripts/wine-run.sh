@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Runs a Windows program of the cross build under wine64: the build's
+# CMAKE_CROSSCOMPILING_EMULATOR. Everything wine keeps lives in STATE (a
+# folder of the build tree): the prefix, the HOME wine links its Desktop and
+# Documents to, and the log of the prefix's set-up.
+#   wine-run.sh STATE PROGRAM.exe ARGS...   run one program, its exit code
+#   wine-run.sh STATE --begin               set the prefix up, start one persistent wineserver
+#   wine-run.sh STATE --end                 stop that wineserver and every wine process of the prefix
+# Between --begin and --end every program shares the one wineserver (a start
+# costs about 0.15 s instead of 1-3 s). Without --begin each run starts its
+# own, which also works.
+set -euo pipefail
+if [ $# -lt 2 ]; then
+  echo "usage: wine-run.sh STATE PROGRAM.exe ARGS... | --begin | --end" >&2
+  exit 2
+fi
+state=$(realpath -m "$1")
+shift
+
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver64
+if [ ! -x "$wine" ] || [ ! -x "$wineserver" ]; then
+  echo "wine-run: wine64 is not installed ($wine, $wineserver); run scripts/setup.sh" >&2
+  exit 127
+fi
+
+mkdir -p "$state/home"
+export WINEPREFIX="$state/prefix"
+export WINEARCH=win64
+export WINEDEBUG=-all
+export WINELOADER="$wine"
+export WINESERVER="$wineserver"
+export HOME="$state/home"
+# No Mono or Gecko set-up dialogs; no .desktop files for Start-menu entries.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# Wine hands UTF-8 arguments to Windows as UTF-16 under a UTF-8 locale.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+unset DISPLAY WAYLAND_DISPLAY
+
+# The first wine process of a new prefix starts wine's background processes,
+# which inherit its output and keep it open: a test that reads a program's
+# output through a pipe would wait for them. So the prefix is set up first,
+# once, with its output going to a file.
+prepare_prefix() {
+  exec 9>"$state/prefix.lock"
+  flock 9
+  if [ ! -e "$state/prefix.ready" ]; then
+    if ! "$wine" wineboot.exe --init >"$state/wineboot.log" 2>&1 </dev/null; then
+      echo "wine-run: wineboot --init failed; see $state/wineboot.log" >&2
+      exit 1
+    fi
+    "$wineserver" -w
+    touch "$state/prefix.ready"
+  fi
+  flock -u 9
+}
+
+case "$1" in
+  --begin)
+    prepare_prefix
+    # -p: stays after its last client, until --end.
+    "$wineserver" -p </dev/null >/dev/null 2>&1
+    ;;
+  --end)
+    "$wineserver" -k 2>/dev/null || true
+    ;;
+  *)
+    prepare_prefix
+    exec "$wine" "$@"
+    ;;
+esac

@@ -1,0 +1,44 @@
+#include "loopback_socket.h"
+
+namespace tamlo::testing {
+
+SocketHandle OpenTcpSocket()
+{
+#ifdef _WIN32
+    static const bool started = [] {
+        WSADATA data;
+        return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    }();
+    if (!started) {
+        return NoSocket;
+    }
+#endif
+    return socket(AF_INET, SOCK_STREAM, 0);
+}
+
+void CloseSocket(SocketHandle socket)
+{
+    if (socket == NoSocket) {
+        return;
+    }
+#ifdef _WIN32
+    closesocket(socket);
+#else
+    close(socket);
+#endif
+}
+
+int BindToFreeLoopbackPort(SocketHandle socket)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        return 0;
+    }
+    return ntohs(address.sin_port);
+}
+
+}  // namespace tamlo::testing
