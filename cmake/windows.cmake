@@ -1,7 +1,9 @@
-# The Windows build (64-bit, Windows 10 and later). Static throughout, so the
-# program is one .exe that needs no DLL of ours or of the toolchain's. The
-# third-party libraries come from scripts/windows-deps.sh. The Qt front end
-# and its tests are Linux-only; the sanitizer build and the fuzz targets too.
+# The Windows build (64-bit, Windows 10 and later): the command line
+# tamlo_shorturl.exe over the core, and every test suite but the Qt window's.
+# Static throughout, so the program is one .exe that needs no DLL of ours or
+# of the toolchain's. The third-party libraries come from
+# scripts/windows-deps.sh. The Qt front end and its tests, the sanitizer
+# build, the benchmarks and the fuzz targets are Linux-only.
 # Tests run under wine64, with a wine prefix of this build's own.
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR AND CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux")
   set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh ${CMAKE_BINARY_DIR}/wine)
@@ -9,6 +11,10 @@ endif()
 
 add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 NOMINMAX WIN32_LEAN_AND_MEAN)
 add_link_options(-static)
+# pkg-config (libqrencode) looks only at the Windows libraries, never at the
+# host's.
+set(ENV{PKG_CONFIG_LIBDIR} "${TAMLO_WINDOWS_DEPS_PREFIX}/lib/pkgconfig")
+set(ENV{PKG_CONFIG_PATH} "")
 
 include(CTest)
 
@@ -17,6 +23,8 @@ add_subdirectory(src/web)
 add_subdirectory(src/json)
 add_subdirectory(src/services)
 add_subdirectory(src/history)
+add_subdirectory(src/app)
+add_subdirectory(src/windows)
 
 if(BUILD_TESTING)
   add_subdirectory(tests)

@@ -49,6 +49,9 @@ prepare_prefix() {
       echo "wine-run: wineboot --init failed; see $state/wineboot.log" >&2
       exit 1
     fi
+    # The null graphics driver: windows without a display (the tests make
+    # message-only ones). Read when the next wineserver starts.
+    "$wine" reg.exe add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >>"$state/wineboot.log" 2>&1 </dev/null
     "$wineserver" -w
     touch "$state/prefix.ready"
   fi

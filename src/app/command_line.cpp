@@ -1,7 +1,5 @@
 #include "app/command_line.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <ctime>
 #include <iostream>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "app/command_line_options.h"
+#include "app/console_text.h"
 #include "app/history_recording.h"
 #include "app/program.h"
 #include "app/program_documents.h"
@@ -34,8 +33,7 @@ std::string ToUtf8(const Text& gbk)
 
 void PrintLine(std::FILE* stream, const std::string& line)
 {
-    std::fwrite(line.data(), 1, line.size(), stream);
-    std::fputc('\n', stream);
+    WriteText(stream, line + '\n');
     // A script (or a kill) sees each line as soon as it is decided.
     std::fflush(stream);
 }
@@ -60,8 +58,7 @@ std::vector<std::string> ReadAddressLines(std::istream& input)
 std::string LocalTime(std::int64_t milliseconds)
 {
     const std::time_t seconds = static_cast<std::time_t>(milliseconds / 1000);
-    std::tm local{};
-    localtime_r(&seconds, &local);
+    const std::tm local = LocalTimeOf(seconds);
     char text[32] = {};
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
     return text;
@@ -97,7 +94,7 @@ int ClearHistory(const HistoryStore& store)
 int Shorten(const CommandLineOptions& options, const HistoryStore& store)
 {
     const std::vector<std::string> addresses =
-        options.fromStandardInput ? ReadAddressLines(std::cin) : options.addresses;
+        options.fromStandardInput ? ReadAddressLines(StandardInput()) : options.addresses;
     const int total = static_cast<int>(addresses.size());
 
     ProgramDocuments documents;
@@ -105,7 +102,8 @@ int Shorten(const CommandLineOptions& options, const HistoryStore& store)
                                        .at(static_cast<std::size_t>(options.service));
     const char* serviceKey = ServiceKeys.at(static_cast<std::size_t>(options.service));
     HistoryProblemLines problemLines;
-    ProgressLine progress(stderr, options.fromStandardInput && total > ProgressThreshold && ::isatty(2) != 0, total);
+    const bool showProgress = options.fromStandardInput && total > ProgressThreshold && IsInteractiveTerminal(stderr);
+    ProgressLine progress(stderr, showProgress, total);
 
     int failures = 0;
     int done = 0;
@@ -135,9 +133,9 @@ int Shorten(const CommandLineOptions& options, const HistoryStore& store)
     return failures == 0 ? ExitAllShortened : ExitSomeFailed;
 }
 
-int Run(int argc, char** argv)
+int Run(const std::vector<std::string>& arguments)
 {
-    const ParsedCommandLine parsed = ParseCommandLine(std::vector<std::string>(argv, argv + argc));
+    const ParsedCommandLine parsed = ParseCommandLine(arguments);
     if (!parsed.usageError.empty()) {
         PrintLine(stderr, Name + parsed.usageError + "（详见 tamlo_shorturl --help）");
         return ExitUsageError;
@@ -145,7 +143,7 @@ int Run(int argc, char** argv)
     const CommandLineOptions& options = parsed.options;
     const HistoryStore store(DefaultHistoryFile());
     switch (options.action) {
-    case CommandAction::Help: std::fputs(UsageText().c_str(), stdout); return ExitAllShortened;
+    case CommandAction::Help: WriteText(stdout, UsageText()); return ExitAllShortened;
     case CommandAction::Version: PrintLine(stdout, std::string("tamlo_shorturl ") + ProgramVersion); return ExitAllShortened;
     case CommandAction::ListHistory: return ListHistory(store, options.historyFilter);
     case CommandAction::ClearHistory: return ClearHistory(store);
@@ -158,8 +156,13 @@ int Run(int argc, char** argv)
 
 int RunCommandLine(int argc, char** argv)
 {
+    return RunCommandLine(std::vector<std::string>(argv, argv + argc));
+}
+
+int RunCommandLine(const std::vector<std::string>& arguments)
+{
     try {
-        return Run(argc, argv);
+        return Run(arguments);
     } catch (const std::bad_alloc&) {
         PrintLine(stderr, Name + ToUtf8(Text(OutOfMemoryMessage)));
     } catch (...) {

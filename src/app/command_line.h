@@ -3,6 +3,9 @@
 // tamlo_shorturl with arguments: shortening from scripts and terminals,
 // without a window (and without a display). See UsageText().
 
+#include <string>
+#include <vector>
+
 namespace tamlo {
 
 inline constexpr const char* ProgramVersion = "1.1.0";
@@ -16,5 +19,8 @@ inline constexpr int ProgressThreshold = 3;
 
 // Runs the command line; returns the exit status.
 int RunCommandLine(int argc, char** argv);
+// The same with the arguments (the program's name first) as UTF-8, as the
+// Windows program reads them (windows/command_line_arguments.h).
+int RunCommandLine(const std::vector<std::string>& arguments);
 
 }  // namespace tamlo

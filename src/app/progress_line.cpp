@@ -1,5 +1,9 @@
 #include "app/progress_line.h"
 
+#include <string>
+
+#include "app/console_text.h"
+
 namespace tamlo {
 
 ProgressLine::ProgressLine(std::FILE* terminal, bool enabled, int total)
@@ -12,7 +16,8 @@ void ProgressLine::Show(int done, int failures)
     if (!enabled_) {
         return;
     }
-    std::fprintf(terminal_, "\r\x1b[K已完成 %d/%d，失败 %d", done, total_, failures);
+    WriteText(terminal_, "\r\x1b[K已完成 " + std::to_string(done) + "/" + std::to_string(total_) + "，失败 " +
+                             std::to_string(failures));
     std::fflush(terminal_);
     shown_ = true;
 }
@@ -22,7 +27,7 @@ void ProgressLine::Wipe()
     if (!shown_) {
         return;
     }
-    std::fputs("\r\x1b[K", terminal_);
+    WriteText(terminal_, "\r\x1b[K");
     std::fflush(terminal_);
     shown_ = false;
 }

@@ -1,0 +1,114 @@
+#include "app/console_text.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <iostream>
+#include <sstream>
+#include <string>
+
+namespace tamlo {
+
+namespace {
+
+HANDLE HandleOf(std::FILE* stream)
+{
+    return GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : stream == stdin ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE);
+}
+
+bool IsConsole(HANDLE handle)
+{
+    DWORD mode = 0;
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+}
+
+std::wstring Utf8ToUtf16(std::string_view utf8)
+{
+    if (utf8.empty()) {
+        return {};
+    }
+    const int size = static_cast<int>(utf8.size());
+    const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(units > 0 ? units : 0), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), units);
+    return wide;
+}
+
+std::string Utf16ToUtf8(std::wstring_view wide)
+{
+    if (wide.empty()) {
+        return {};
+    }
+    const int size = static_cast<int>(wide.size());
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(bytes > 0 ? bytes : 0), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), bytes, nullptr, nullptr);
+    return utf8;
+}
+
+}  // namespace
+
+void WriteText(std::FILE* stream, std::string_view utf8)
+{
+    const HANDLE handle = HandleOf(stream);
+    if (IsConsole(handle)) {
+        std::fflush(stream);  // whatever went through the stream first
+        const std::wstring wide = Utf8ToUtf16(utf8);
+        DWORD written = 0;
+        WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+        return;
+    }
+    // The same bytes as on Linux: text mode would add a CR before each LF.
+    static const bool binaryOut = _setmode(_fileno(stdout), _O_BINARY) != -1;
+    static const bool binaryErr = _setmode(_fileno(stderr), _O_BINARY) != -1;
+    static_cast<void>(binaryOut);
+    static_cast<void>(binaryErr);
+    std::fwrite(utf8.data(), 1, utf8.size(), stream);
+}
+
+bool IsInteractiveTerminal(std::FILE* stream)
+{
+    const HANDLE handle = HandleOf(stream);
+    DWORD mode = 0;
+    if (!IsConsole(handle) || GetConsoleMode(handle, &mode) == 0) {
+        return false;
+    }
+    SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+    return true;
+}
+
+std::istream& StandardInput()
+{
+    const HANDLE handle = HandleOf(stdin);
+    if (!IsConsole(handle)) {
+        // A file or pipe: its bytes, with CR LF line ends left for the reader.
+        static const bool binaryIn = _setmode(_fileno(stdin), _O_BINARY) != -1;
+        static_cast<void>(binaryIn);
+        return std::cin;
+    }
+    // What is typed up to the end of input (Ctrl+Z, Enter), as UTF-8.
+    static std::istringstream typed;
+    std::wstring all;
+    wchar_t buffer[1024];
+    DWORD read = 0;
+    while (ReadConsoleW(handle, buffer, 1024, &read, nullptr) != 0 && read > 0) {
+        std::wstring_view piece(buffer, read);
+        if (const std::size_t end = piece.find(L'\x1A'); end != std::wstring_view::npos) {
+            all.append(piece.substr(0, end));
+            break;
+        }
+        all.append(piece);
+    }
+    typed.str(Utf16ToUtf8(all));
+    return typed;
+}
+
+std::tm LocalTimeOf(std::time_t seconds)
+{
+    std::tm local{};
+    localtime_s(&local, &seconds);
+    return local;
+}
+
+}  // namespace tamlo
