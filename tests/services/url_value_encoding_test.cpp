@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "stand_in_server.h"
+
 #include "services/decoded_fields.h"
 
 namespace tamlo {
@@ -101,9 +103,9 @@ TEST(UrlValueEncodingTest, PythonUrllibDecodesGeneratedValuesBackExactly)
             lines << ToHex("url=" + std::string(EncodeUrlValue(Text(value)).View())) << "\n";
         }
     }
-    const std::string command = "python3 '" DECODING_STAND_IN "' --decode < '" + input.string() + "' > '" +
-                                output.string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << "python3 could not run the decoder: " << command;
+    const std::string command = "python3 '" DECODING_STAND_IN "' --decode < '" + testing::StandInPath(input) +
+                                "' > '" + testing::StandInPath(output) + "'";
+    ASSERT_EQ(testing::RunBesideStandIns(command), 0) << "python3 could not run the decoder: " << command;
     std::ifstream decoded(output);
     std::string standardLine;
     std::string semicolonLine;

@@ -1,5 +1,7 @@
 #include "loopback_socket.h"
 
+#include <cstdint>
+
 namespace tamlo::testing {
 
 SocketHandle OpenTcpSocket()
@@ -39,6 +41,21 @@ int BindToFreeLoopbackPort(SocketHandle socket)
         return 0;
     }
     return ntohs(address.sin_port);
+}
+
+void ConnectWithoutWaiting(SocketHandle socket, int port)
+{
+#ifdef _WIN32
+    u_long nonBlocking = 1;
+    ioctlsocket(socket, FIONBIO, &nonBlocking);
+#else
+    fcntl(socket, F_SETFL, fcntl(socket, F_GETFL) | O_NONBLOCK);
+#endif
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
 }
 
 }  // namespace tamlo::testing

@@ -7,6 +7,7 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #else
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -28,5 +29,9 @@ void CloseSocket(SocketHandle socket);
 
 // Binds to a free port of 127.0.0.1 and gives that port, or 0.
 int BindToFreeLoopbackPort(SocketHandle socket);
+
+// A connect to 127.0.0.1:port that does not wait for its answer; the socket
+// stays non-blocking.
+void ConnectWithoutWaiting(SocketHandle socket, int port);
 
 }  // namespace tamlo::testing

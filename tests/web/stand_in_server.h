@@ -44,6 +44,11 @@ private:
     std::vector<int> ports_;
 };
 
+// Runs a shell command to its end where the stand-ins run (on the Linux side
+// when this is a Windows program under wine); its exit status, -1 when it
+// could not run. Paths in it must be StandInPath ones.
+int RunBesideStandIns(const std::string& shellCommand);
+
 // A file or folder of this program's as the stand-in names it (a Windows
 // program under wine and the stand-in on the Linux side name it apart).
 std::string StandInPath(const std::filesystem::path& path);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -86,6 +87,12 @@ StandInServer::~StandInServer()
         int status = 0;
         waitpid(pid_, &status, 0);
     }
+}
+
+int RunBesideStandIns(const std::string& shellCommand)
+{
+    const int status = std::system(shellCommand.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::string StandInPath(const std::filesystem::path& path)

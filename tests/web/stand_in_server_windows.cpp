@@ -136,6 +136,31 @@ StandInServer::~StandInServer()
     std::filesystem::remove_all(bridgeFolder_, ignored);
 }
 
+int RunBesideStandIns(const std::string& shellCommand)
+{
+    const std::filesystem::path folder = NewBridgeFolder();
+    const std::string unixFolder = UnixPathOf(folder);
+    const std::filesystem::path shell = WindowsPathOf("/bin/sh");
+    if (folder.empty() || unixFolder.empty() || shell.empty()) {
+        return -1;
+    }
+    // The status goes to a file of its own, complete once it has its name.
+    const std::string script = "(" + shellCommand + "); echo $? >'" + unixFolder + "/status.part' && mv '" +
+                               unixFolder + "/status.part' '" + unixFolder + "/status'";
+    std::wstring commandLine = Quoted(L"sh") + L" -c " + Quoted(Widen(script));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(shell.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        return -1;
+    }
+    const std::string status = AwaitFirstLine(folder / "status");
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return status.empty() ? -1 : std::stoi(status);
+}
+
 std::string StandInPath(const std::filesystem::path& path)
 {
     return UnixPathOf(path);

@@ -4,12 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <string>
 
+#include "loopback_socket.h"
 #include "web/http_exchange.h"
 #include "web/web_fetch.h"
 
@@ -19,15 +16,10 @@ namespace {
 // A port of 127.0.0.1 on which nothing listens (it was free a moment ago).
 int ClosedPort()
 {
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    close(probe);
-    return ntohs(address.sin_port);
+    const testing::SocketHandle probe = testing::OpenTcpSocket();
+    const int port = testing::BindToFreeLoopbackPort(probe);
+    testing::CloseSocket(probe);
+    return port;
 }
 
 TEST(WebFetchFailureTest, UnreachableHostGivesTheMarkerAndTouchesNoHeaders)

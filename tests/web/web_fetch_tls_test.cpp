@@ -20,6 +20,12 @@
 #include "web/http_settings.h"
 #include "web/web_fetch.h"
 
+#ifdef _WIN32
+#include "wine_paths.h"
+#else
+#include <unistd.h>
+#endif
+
 namespace tamlo {
 namespace {
 
@@ -31,23 +37,35 @@ class WebFetchTlsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+#ifdef _WIN32
+        // Made on the Linux side before the run (a test fixture), where
+        // openssl is.
+        certificates_ = testing::WindowsPathOf(TEST_CERTIFICATES_DIR);
+        if (!fs::exists(certificates_ / "ca.pem")) {
+            return;
+        }
+#else
         certificates_ = fs::temp_directory_path() / ("tamlo-tls-" + std::to_string(::getpid()));
         fs::create_directories(certificates_);
         const std::string make = std::string("bash ") + MAKE_TEST_CERTIFICATES + " " + certificates_.string();
         if (std::system(make.c_str()) != 0) {
             return;
         }
+#endif
         std::vector<std::string> arguments;
         for (const char* name : {"good", "wrong-name", "unknown-ca"}) {
-            arguments.insert(arguments.end(), {"--tls", (certificates_ / (std::string(name) + ".pem")).string(),
-                                               (certificates_ / (std::string(name) + ".key")).string()});
+            arguments.insert(arguments.end(),
+                             {"--tls", testing::StandInPath(certificates_ / (std::string(name) + ".pem")),
+                              testing::StandInPath(certificates_ / (std::string(name) + ".key"))});
         }
         server_ = std::make_unique<testing::StandInServer>(arguments);
     }
     static void TearDownTestSuite()
     {
         server_.reset();
+#ifndef _WIN32
         fs::remove_all(certificates_);
+#endif
     }
 
     void SetUp() override

@@ -4,16 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "loopback_socket.h"
 #include "stand_in_server.h"
 #include "text/text_operations.h"
 #include "web/cookie_jar.h"
@@ -56,21 +53,17 @@ class HangingPort {
 public:
     HangingPort()
     {
-        listener_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            listen(listener_, 0) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        listener_ = testing::OpenTcpSocket();
+        const int port = testing::BindToFreeLoopbackPort(listener_);
+        if (port == 0 || listen(listener_, 0) != 0) {
             return;
         }
-        port_ = ntohs(address.sin_port);
+        port_ = port;
         // Fill the queue: the first connects at once and stays unaccepted,
         // the second already waits (without blocking us).
         for (int i = 0; i < 2; ++i) {
-            const int filler = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-            connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            const testing::SocketHandle filler = testing::OpenTcpSocket();
+            testing::ConnectWithoutWaiting(filler, port_);
             fillers_.push_back(filler);
         }
     }
@@ -78,17 +71,17 @@ public:
     HangingPort& operator=(const HangingPort&) = delete;
     ~HangingPort()
     {
-        for (const int filler : fillers_) {
-            close(filler);
+        for (const testing::SocketHandle filler : fillers_) {
+            testing::CloseSocket(filler);
         }
-        close(listener_);
+        testing::CloseSocket(listener_);
     }
     int Port() const { return port_; }
 
 private:
-    int listener_ = -1;
+    testing::SocketHandle listener_ = testing::NoSocket;
     int port_ = 0;
-    std::vector<int> fillers_;
+    std::vector<testing::SocketHandle> fillers_;
 };
 
 class WebFetchWaitTest : public ::testing::Test {
