@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/program.h"
+#include "app/quick_exit.h"
 
 // The out-of-memory policy, the same wherever memory runs out:
 // - At start a reserve block is set aside. The new-handler frees it first, so
@@ -16,8 +17,8 @@
 //   instead of coming back here.
 // - The box is shown only on the user interface's thread; any failure while showing it
 //   (bad_alloc or anything else) is swallowed: the program ends regardless.
-// - The program then ends with std::quick_exit(FatalExitCode). quick_exit runs
-//   only the at_quick_exit handlers, and the one registered is the shutdown
+// - The program then ends with QuickExit(FatalExitCode) (quick_exit.h). It runs
+//   only the AtQuickExit handlers, and the one registered is the shutdown
 //   step (ProgramDocuments registers it), so BaiduReply and BailuReply are
 //   destroyed exactly once. No static destructor runs and no stack unwinds:
 //   the window, the application object and whatever command was running stay
@@ -80,7 +81,7 @@ void EndOnOutOfMemory()
     } catch (...) {
         // Not even the box could be shown: end all the same.
     }
-    std::quick_exit(FatalExitCode);
+    QuickExit(FatalExitCode);
 }
 
 }  // namespace tamlo

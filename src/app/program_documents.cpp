@@ -2,13 +2,14 @@
 
 #include <cstdlib>
 
+#include "app/quick_exit.h"
 #include "json/json_document.h"
 
 namespace tamlo {
 
 namespace {
 
-// The documents whose shutdown std::exit and std::quick_exit (the
+// The documents whose shutdown std::exit and QuickExit (the
 // out-of-memory end) must still run: both skip the destructors of main's
 // locals.
 ProgramDocuments* g_live = nullptr;
@@ -23,7 +24,7 @@ void ShutdownAtExit()
 void RegisterAtExitOnce()
 {
     static const bool registered = [] {
-        return std::atexit(&ShutdownAtExit) == 0 && std::at_quick_exit(&ShutdownAtExit) == 0;
+        return std::atexit(&ShutdownAtExit) == 0 && AtQuickExit(&ShutdownAtExit);
     }();
     (void)registered;
 }

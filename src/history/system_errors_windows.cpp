@@ -5,13 +5,20 @@
 
 namespace tamlo {
 
+namespace {
+
+// Not in mingw-w64's headers: the user's disk quota is used up.
+constexpr DWORD DiskQuotaExceeded = 1295;
+
+}  // namespace
+
 SystemErrorMeaning MeaningOfSystemError(int systemError)
 {
     switch (static_cast<DWORD>(systemError)) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
     case ERROR_FILE_TOO_LARGE:
-    case ERROR_DISK_QUOTA_EXCEEDED: return SystemErrorMeaning::DiskFull;
+    case DiskQuotaExceeded: return SystemErrorMeaning::DiskFull;
     case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT: return SystemErrorMeaning::ReadOnly;
     default: return SystemErrorMeaning::Other;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "app/program.h"
+#include "app/quick_exit.h"
 #include "app/program_documents.h"
 #include "json/json_document.h"
 
@@ -41,7 +42,7 @@ TEST(OutOfMemoryDeathTest, NewHandlerTellsTheUserRunsTheShutdownStepAndExitsMinu
             static StaticWitness witness;
             std::atexit([] { std::fputs("atexit ran\n", stderr); });
             // Registered before the documents, so it runs after their shutdown step.
-            std::at_quick_exit([] { std::fprintf(stderr, "[%s]\n", g_log.c_str()); });
+            AtQuickExit([] { std::fprintf(stderr, "[%s]\n", g_log.c_str()); });
             new ProgramDocuments([] { return std::make_unique<LoggingDocument>(); });  // alive, as under a window
             InstallOutOfMemoryPolicy([] {
                 g_log += "told;";
@@ -62,7 +63,7 @@ TEST(OutOfMemoryDeathTest, MessageThatFailsStillExitsMinusOne)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            std::at_quick_exit([] { std::fputs("quick exit\n", stderr); });
+            AtQuickExit([] { std::fputs("quick exit\n", stderr); });
             InstallOutOfMemoryPolicy([] { throw std::bad_alloc(); });
             EndOnOutOfMemory();
         },
