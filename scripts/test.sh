@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets the machine up, builds everything and runs every test: the suites as
-# built for use, the same suites under AddressSanitizer and UBSan, and every
-# fuzz target for a short fixed time.
+# built for use, the same suites under AddressSanitizer and UBSan, every
+# fuzz target for a short fixed time, and the Windows program with its suites
+# under wine64.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -16,3 +17,5 @@ cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 bash scripts/fuzz.sh
+
+bash scripts/test-windows.sh

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs the Windows program's test build under wine64 against a local stand-in
+# of the three services, which records each address as a web back end
+# decodes it:
+#   try-windows-offline.sh --service baidu "http://例子.cn/?a=1&b=2#x"
+# Prints the program's output, its exit code and what the stand-in decoded.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build-windows.sh --all >/dev/null
+program=build-windows/tests/app/tamlo_shorturl_under_test.exe
+work=$(mktemp -d)
+coproc STAND_IN { exec python3 tests/services/decoding_stand_in.py --port 0 --dir "$work" --until-stdin-closes; }
+read -r port _ <&"${STAND_IN[0]}"
+trap 'exec {STAND_IN[1]}>&-; wait; scripts/wine-run.sh build-windows/wine --end; rm -rf "$work"' EXIT
+connect=""
+for host in tamlo.cn dwz.cn bailu.cn; do
+  connect="${connect:+$connect,}$host:80:127.0.0.1:$port"
+done
+status=0
+LOCALAPPDATA="Z:$(sed 's|/|\\|g' <<<"$work")" TAMLO_TEST_CONNECT_TO="$connect" \
+  scripts/wine-run.sh build-windows/wine "$program" "$@" || status=$?
+echo "exit code: $status"
+for record in "$work"/decoded-*.txt; do
+  [ -e "$record" ] || continue
+  python3 - "$record" <<'PYTHON'
+import sys
+for line in open(sys.argv[1], encoding="ascii"):
+    if line.startswith("standard"):
+        for field in line.split()[1:]:
+            name, value = (bytes.fromhex(part) for part in field.split(":"))
+            if name == b"url":
+                print("the stand-in decoded:", value.decode("gbk"))
+PYTHON
+done
