@@ -1,8 +1,24 @@
 #include "history/history_location.h"
 
 #include <cstdlib>
+#include <string_view>
 
 namespace tamlo {
+
+namespace {
+
+// A drive path (C:\...) or a network share (\\server\...); either
+// slash will do.
+bool IsAbsoluteWindowsPath(std::wstring_view path)
+{
+    const auto isSlash = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+    if (path.size() >= 3 && path[1] == L':' && isSlash(path[2])) {
+        return true;
+    }
+    return path.size() >= 3 && isSlash(path[0]) && isSlash(path[1]) && !isSlash(path[2]);
+}
+
+}  // namespace
 
 std::optional<std::filesystem::path> DefaultHistoryFile()
 {
@@ -11,11 +27,10 @@ std::optional<std::filesystem::path> DefaultHistoryFile()
     if (value == nullptr || *value == L'\0') {
         return std::nullopt;
     }
-    const std::filesystem::path localAppData(value);
-    if (!localAppData.is_absolute()) {
+    if (!IsAbsoluteWindowsPath(value)) {
         return std::nullopt;
     }
-    return localAppData / ProgramDataFolder / HistoryFileName;
+    return std::filesystem::path(value) / ProgramDataFolder / HistoryFileName;
 }
 
 const char* HistoryLocationVariable()

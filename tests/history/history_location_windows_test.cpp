@@ -45,6 +45,7 @@ TEST(HistoryLocationTest, LivesInLocalAppData)
         {"a network share", L"\\\\server\\home\\me", L"\\\\server\\home\\me\\tamlo_shorturl\\history.sqlite"},
         {"unset: no location", nullptr, nullptr},
         {"relative: no location", L"AppData\\Local", nullptr},
+        {"rooted without a drive: no location", L"\\Users\\me", nullptr},
         {"drive-relative: no location", L"C:AppData", nullptr},
     };
     for (const LocationCase& testCase : cases) {

@@ -8,6 +8,10 @@
 
 #include "strict_iconv.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace tamlo {
 namespace {
 
@@ -24,10 +28,24 @@ void PrintTo(const ConversionCase& row, std::ostream* out) { *out << row.name; }
 
 class ConvertCodePageTest : public testing::TestWithParam<ConversionCase> {};
 
+// Why a row can fail on this system for a reason of the system's own.
+std::string SystemNote(const ConversionCase& c)
+{
+#ifdef _WIN32
+    for (const int codePage : {c.from, c.to}) {
+        if (codePage == 54936 && IsValidCodePage(54936) == 0) {
+            return "this system has no code page 54936 (GB18030): wine 8 lacks it, Windows has it";
+        }
+    }
+#endif
+    static_cast<void>(c);
+    return {};
+}
+
 TEST_P(ConvertCodePageTest, GivesExactBytes)
 {
     const ConversionCase& c = GetParam();
-    EXPECT_EQ(ConvertCodePage(Text(c.source), c.from, c.to).Str(), c.expected);
+    EXPECT_EQ(ConvertCodePage(Text(c.source), c.from, c.to).Str(), c.expected) << SystemNote(c);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -43,7 +61,11 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"MalformedGbkToUtf8", "\x81\"x", 936, 65001, "\xEF\xBF\xBD\"x"},
         ConversionCase{"LoneGbk0x80IsEuro", "\x80", 936, 65001, "\xE2\x82\xAC"},
         ConversionCase{"EuroToGbk0x80", "\xE2\x82\xAC" "5", 65001, 936, "\x80" "5"},
+#ifndef _WIN32
+        // Wine's code page 936 assigns every pair (the user-defined and the
+        // unassigned ones to private use): there is no unassigned pair there.
         ConversionCase{"UnassignedPairKeepsItsSecondByte", "\xA1\x40", 936, 65001, "\xEF\xBF\xBD@"},
+#endif
         ConversionCase{"Utf8Surrogate", "\xED\xA0\x80", 65001, 936, "???"},
         ConversionCase{"Utf8Overlong", "\xC0\xAF", 65001, 936, "??"},
         ConversionCase{"GbkToGb18030Ascii", "abc", 936, 54936, "abc"},
@@ -77,7 +99,12 @@ TEST(GbkTableTest, EveryCharacterAgreesWithTheCLibrary)
             ASSERT_EQ(StrictGbkToUtf8(pair), utf8) << std::hex << lead << " " << trail;
         }
     }
+#ifdef _WIN32
+    // Every GBK character and more (code_page_936_comparison_test lists the rest).
+    EXPECT_GE(assigned, 21791);
+#else
     EXPECT_EQ(assigned, 21791);
+#endif
 }
 
 TEST(GbkTableTest, EveryCharacterThePageLacksBecomesOneQuestionMark)
@@ -91,12 +118,16 @@ TEST(GbkTableTest, EveryCharacterThePageLacksBecomesOneQuestionMark)
         std::string one;
         AppendGbk(one, c);
         const std::string utf8 = *Iconv(std::string(reinterpret_cast<const char*>(&c), 4), "UTF-8", "UTF-32LE");
-        if (!Iconv(utf8, "GBK", "UTF-8")) {
+        // Windows writes U+F8F5 as the lone byte 0xFF, which the program
+        // leaves out on every system (0x80, the euro sign, is its only lone
+        // byte above 0x7F).
+        const std::optional<std::string> reference = Iconv(utf8, "GBK", "UTF-8");
+        if (!reference || *reference == "\xFF") {
             ASSERT_EQ(one, "?") << std::hex << static_cast<unsigned>(c);
             lacking += utf8;
             ++count;
         } else {
-            ASSERT_EQ(one, *Iconv(utf8, "GBK", "UTF-8")) << std::hex << static_cast<unsigned>(c);
+            ASSERT_EQ(one, *reference) << std::hex << static_cast<unsigned>(c);
         }
     }
     EXPECT_EQ(Utf8ToGbk(Text(lacking)).Str(), std::string(static_cast<std::size_t>(count), '?'));
@@ -137,7 +168,11 @@ INSTANTIATE_TEST_SUITE_P(
                     StrictCase{"EuroByte", "\x80", true, "\xE2\x82\xAC"},
                     StrictCase{"LeadAtEnd", "a\xD6", false, ""},
                     StrictCase{"ByteFF", "\xFF\x41", false, ""},
-                    StrictCase{"UnassignedPair", "\xA1\x40", false, ""}),
+#ifndef _WIN32
+                    // None under wine (see UnassignedPairKeepsItsSecondByte).
+                    StrictCase{"UnassignedPair", "\xA1\x40", false, ""},
+#endif
+                    StrictCase{"LeadBeforeControl", "\xD6\x0A", false, ""}),
     [](const testing::TestParamInfo<StrictCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -126,9 +126,9 @@ StandInServer::~StandInServer()
     std::error_code ignored;
     std::filesystem::remove(bridgeFolder_ / "running", ignored);
     const auto deadline = std::chrono::steady_clock::now() + EndDeadline;
-    // Once the bridge has started (its pipe exists), it says when the
+    // Once the bridge has started (the output file exists), it says when the
     // stand-in has ended.
-    while (std::filesystem::exists(bridgeFolder_ / "input", ignored) &&
+    while (std::filesystem::exists(bridgeFolder_ / "output", ignored) &&
            !std::filesystem::exists(bridgeFolder_ / "finished", ignored) &&
            std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(PollInterval);
