@@ -100,9 +100,9 @@ inline int NestingDepth(std::string_view json)
 
 // The largest exponent of the numbers of a text nlohmann accepted, read as
 // a whole number (saturating well above any limit).
-inline long LargestExponent(std::string_view json)
+inline long long LargestExponent(std::string_view json)
 {
-    long largest = 0;
+    long long largest = 0;
     bool inString = false;
     for (std::size_t i = 0; i < json.size(); ++i) {
         const char c = json[i];
@@ -119,9 +119,9 @@ inline long LargestExponent(std::string_view json)
             if (k < json.size() && (json[k] == '+' || json[k] == '-')) {
                 ++k;
             }
-            long value = 0;
+            long long value = 0;
             for (; k < json.size() && json[k] >= '0' && json[k] <= '9'; ++k) {
-                value = std::min(value * 10 + (json[k] - '0'), 1'000'000'000'000L);
+                value = std::min(value * 10 + (json[k] - '0'), 1'000'000'000'000LL);
             }
             largest = std::max(largest, value);
         }

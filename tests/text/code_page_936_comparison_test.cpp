@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -146,6 +147,27 @@ TEST(CodePage936ComparisonTest, WindowsAndGlibcPartOnlyWhereListed)
     }
     EXPECT_EQ(found, expected) << "the differences found:\n" << listing;
     RecordProperty("differences", static_cast<int>(found.size()));
+}
+
+// What the list says of its pairs: Windows reads each as a private use
+// character, all of them together exactly U+E000-U+E864.
+TEST(CodePage936ComparisonTest, PairsOnlyWindowsReadsArePrivateUse)
+{
+    const GlibcTable glibc = ReadGlibcTable();
+    ASSERT_FALSE(glibc.decoded.empty()) << "the glibc table " << GLIBC_GBK_TABLE << " is missing or truncated";
+    std::vector<bool> seen(0xE864 - 0xE000 + 1, false);
+    for (unsigned lead = FirstLead; lead <= LastLead; ++lead) {
+        for (unsigned trail = FirstTrail; trail <= LastTrail; ++trail) {
+            const std::uint16_t windows = WindowsDecode(lead, trail);
+            if (glibc.decoded[(lead - FirstLead) * TrailCount + (trail - FirstTrail)] != 0 || windows == 0) {
+                continue;
+            }
+            ASSERT_TRUE(windows >= 0xE000 && windows <= 0xE864) << std::hex << lead << trail << " -> " << windows;
+            EXPECT_FALSE(seen[windows - 0xE000]) << std::hex << windows << " twice";
+            seen[windows - 0xE000] = true;
+        }
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), true), static_cast<long>(seen.size()));
 }
 
 }  // namespace
