@@ -61,8 +61,9 @@ prepare_prefix() {
 case "$1" in
   --begin)
     prepare_prefix
-    # -p: stays after its last client, until --end.
-    "$wineserver" -p </dev/null >/dev/null 2>&1
+    # -p: stays after its last client, until --end. It refuses when one
+    # runs already, which is as good.
+    "$wineserver" -p </dev/null >/dev/null 2>&1 || true
     ;;
   --end)
     "$wineserver" -k 2>/dev/null || true

@@ -132,6 +132,15 @@ void FreeAllBlocks(HeapState& s)
     s.used = 0;
 }
 
+// mingw-w64's setjmp makes longjmp unwind the stack as an exception would,
+// through Duktape's frames and the noexcept handler below, which ends the
+// program. With no frame given it jumps without unwinding, as on Linux.
+#if defined(__MINGW64__)
+#define EscapePoint(buffer) _setjmp((buffer), nullptr)
+#else
+#define EscapePoint(buffer) setjmp(buffer)
+#endif
+
 // Duktape's fatal handler must not return. Jump back to the guard around
 // the engine call; the heap is abandoned there.
 [[noreturn]] void OnFatal(void* udata, const char* /*message*/) noexcept
@@ -235,7 +244,7 @@ public:
         if (ctx_ != nullptr && !broken_) {
             std::jmp_buf escape;
             state_.escape = &escape;
-            if (setjmp(escape) == 0) {
+            if (EscapePoint(escape) == 0) {
                 duk_destroy_heap(ctx_);
             }
             state_.escape = nullptr;
@@ -250,7 +259,7 @@ public:
     {
         std::jmp_buf escape;
         state_.escape = &escape;
-        if (setjmp(escape) != 0) {
+        if (EscapePoint(escape) != 0) {
             state_.escape = nullptr;
             return false;
         }
@@ -354,7 +363,7 @@ private:
     {
         std::jmp_buf escape;
         state_.escape = &escape;
-        if (setjmp(escape) != 0) {
+        if (EscapePoint(escape) != 0) {
             state_.escape = nullptr;
             state_.deadline = Clock::time_point::max();
             broken_ = true;

@@ -31,6 +31,14 @@ std::string Nested(int depth)
     return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
 }
 
+// Windows reads the pairs of GBK's user-defined areas (A1 40 among them) as
+// private use characters; glibc leaves them unassigned.
+#ifdef _WIN32
+constexpr bool UserDefinedPairsAreCharacters = true;
+#else
+constexpr bool UserDefinedPairsAreCharacters = false;
+#endif
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, WellFormedTest,
     testing::Values(
@@ -63,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         WellFormedCase{"EuroByte", "[\"\x80\"]", true},
         WellFormedCase{"EuroByteOutsideString", "[\x80]", false},
         WellFormedCase{"IdeographicSpaceBetweenValues", "[1,\xA1\xA1" "2]", false},
-        WellFormedCase{"UnassignedPair", "[\"\xA1\x40\"]", false},
+        WellFormedCase{"UnassignedPair", "[\"\xA1\x40\"]", UserDefinedPairsAreCharacters},
         // 0x5C may be the second byte of a character: then it is no backslash.
         WellFormedCase{"BackslashAsSecondByte", "[\"\xD6\\\"]", true},
         WellFormedCase{"LeadByteAtEnd", "\"\xD6", false},

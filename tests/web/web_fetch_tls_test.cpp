@@ -109,6 +109,23 @@ struct CertificateCase {
 
 void PrintTo(const CertificateCase& row, std::ostream* out) { *out << row.name; }
 
+// Why a row fails on this system for a reason of the system's own.
+std::string SystemNote(const CertificateCase& c)
+{
+#ifdef _WIN32
+    if (!c.trustTheTestCa) {
+        return "wine's Schannel does not check a server's certificate against the system store (wine 8): it takes "
+               "any; on Windows Schannel checks it";
+    }
+    if (std::string(c.host) == "127.0.0.1") {
+        return "with a CA file libcurl 7.88 checks the certificate's names itself and reads only DNS names, never an "
+               "IP address (Schannel's own check, with the system store, reads both)";
+    }
+#endif
+    static_cast<void>(c);
+    return {};
+}
+
 class CertificateTest : public WebFetchTlsTest, public ::testing::WithParamInterface<CertificateCase> {};
 
 TEST_P(CertificateTest, RedirectToHttpsIsFollowedOnlyToAVerifiedServer)
@@ -120,10 +137,10 @@ TEST_P(CertificateTest, RedirectToHttpsIsFollowedOnlyToAVerifiedServer)
                                 Text(), &responseHeaders);
 
     if (std::string(c.requestLine).empty()) {
-        EXPECT_EQ(body, Bytes());
-        EXPECT_EQ(responseHeaders, BlankText(1024));
+        EXPECT_EQ(body, Bytes()) << SystemNote(c);
+        EXPECT_EQ(responseHeaders, BlankText(1024)) << SystemNote(c);
     } else {
-        EXPECT_EQ(testing::ParseEcho(body.View()).requestLine, c.requestLine);
+        EXPECT_EQ(testing::ParseEcho(body.View()).requestLine, c.requestLine) << SystemNote(c);
         EXPECT_TRUE(responseHeaders.Str().starts_with("HTTP/1.1 200 OK\r\n")) << responseHeaders.Str();
     }
 }
