@@ -17,7 +17,7 @@ for host in tamlo.cn dwz.cn bailu.cn; do
   connect="${connect:+$connect,}$host:80:127.0.0.1:$port"
 done
 status=0
-LOCALAPPDATA="Z:$(sed 's|/|\\|g' <<<"$work")" TAMLO_TEST_CONNECT_TO="$connect" \
+TAMLO_TEST_CONNECT_TO="$connect" \
   scripts/wine-run.sh build-windows/wine "$program" "$@" || status=$?
 echo "exit code: $status"
 for record in "$work"/decoded-*.txt; do

@@ -34,6 +34,13 @@ struct StaticWitness {
     ~StaticWitness() { std::fputs("static destructor ran\n", stderr); }
 };
 
+// -1 as a parent sees it: Linux reports the low byte only, Windows all of it.
+#ifdef _WIN32
+constexpr int ReportedFatalExitCode = FatalExitCode;
+#else
+constexpr int ReportedFatalExitCode = FatalExitCode & 0xFF;
+#endif
+
 TEST(OutOfMemoryDeathTest, NewHandlerTellsTheUserRunsTheShutdownStepAndExitsMinusOne)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -55,7 +62,7 @@ TEST(OutOfMemoryDeathTest, NewHandlerTellsTheUserRunsTheShutdownStepAndExitsMinu
             ASSERT_NE(handler, nullptr);
             handler();
         },
-        ::testing::ExitedWithCode(FatalExitCode & 0xFF), "\\[told;built;destroy;destroy;\\]\n$");
+        ::testing::ExitedWithCode(ReportedFatalExitCode), "\\[told;built;destroy;destroy;\\]\n$");
 }
 
 TEST(OutOfMemoryDeathTest, MessageThatFailsStillExitsMinusOne)
@@ -67,7 +74,7 @@ TEST(OutOfMemoryDeathTest, MessageThatFailsStillExitsMinusOne)
             InstallOutOfMemoryPolicy([] { throw std::bad_alloc(); });
             EndOnOutOfMemory();
         },
-        ::testing::ExitedWithCode(FatalExitCode & 0xFF), "quick exit\n$");
+        ::testing::ExitedWithCode(ReportedFatalExitCode), "quick exit\n$");
 }
 
 }  // namespace

@@ -57,13 +57,16 @@ inline std::vector<DecodedRequest> TakeDecodedRequests(const std::filesystem::pa
     std::sort(files.begin(), files.end());
     std::vector<DecodedRequest> requests;
     for (const auto& file : files) {
-        std::ifstream input(file);
         std::string hostLine;
         std::string standardLine;
         std::string semicolonLine;
-        std::getline(input, hostLine);
-        std::getline(input, standardLine);
-        std::getline(input, semicolonLine);
+        {
+            // Closed before the removal: Windows removes no open file.
+            std::ifstream input(file);
+            std::getline(input, hostLine);
+            std::getline(input, standardLine);
+            std::getline(input, semicolonLine);
+        }
         requests.push_back({hostLine.substr(hostLine.find(' ') + 1), ParseFieldLine(standardLine),
                             ParseFieldLine(semicolonLine)});
         std::filesystem::remove(file);

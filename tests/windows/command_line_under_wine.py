@@ -57,17 +57,13 @@ def closed_port():
 
 
 class Program:
-    def __init__(self, run, program, local_app_data):
+    def __init__(self, run, program):
         self.run = run
         self.program = program
-        self.local_app_data = local_app_data
 
     def __call__(self, arguments, port):
         environment = dict(os.environ)
         environment["TAMLO_TEST_CONNECT_TO"] = ",".join(f"{host}:80:127.0.0.1:{port}" for host in HOSTS)
-        # Wine names the Linux folder as Z:\\...; the program finds its
-        # history under it.
-        environment["LOCALAPPDATA"] = "Z:" + str(self.local_app_data).replace("/", "\\")
         done = subprocess.run(self.run + [self.program] + arguments, env=environment,
                               stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
         return done.returncode, done.stdout, done.stderr
@@ -89,10 +85,13 @@ def main():
     with tempfile.TemporaryDirectory(prefix="tamlo-windows-cli-") as scratch:
         scratch = pathlib.Path(scratch)
         (scratch / "stand-in").mkdir()
-        local_app_data = scratch / "LocalAppData"
-        local_app_data.mkdir()
-        run = Program(list(options.run), options.program, local_app_data)
-        history_file = local_app_data / "tamlo_shorturl" / "history.sqlite"
+        run = Program(list(options.run), options.program)
+        # Wine sets LOCALAPPDATA itself, to the profile in its prefix
+        # (STATE/prefix/drive_c/users/USER/AppData/Local): the history starts
+        # empty there.
+        code, out, err = run(["--clear-history"], 1)
+        check("--clear-history", (code, out, err) == (0, b"", b""), f"exit {code}, out {out!r}, err {err!r}")
+        profiles = pathlib.Path(options.run[1]) / "prefix" / "drive_c" / "users"
         stand_in = StandIn(options.stand_in, scratch / "stand-in")
         try:
             # Each address as typed, and what the service must have decoded.
@@ -104,7 +103,9 @@ def main():
                 decoded = stand_in.decoded()
                 check(f"the service decoded exactly {address!r}",
                       len(decoded) == number and decoded[-1] == address.encode("gbk"), repr(decoded))
-            check("the history lives in %LOCALAPPDATA%\\tamlo_shorturl", history_file.exists(), str(history_file))
+            histories = list(profiles.glob("*/AppData/Local/tamlo_shorturl/history.sqlite"))
+            check("the history lives in %LOCALAPPDATA%\\tamlo_shorturl\\history.sqlite", len(histories) == 1,
+                  f"found {histories}")
 
             code, out, err = run(["--history"], stand_in.port)
             lines = out.decode("utf-8", "replace").splitlines()
