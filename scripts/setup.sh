@@ -15,6 +15,8 @@ packages=(
   xvfb xauth
   libsqlite3-dev libqrencode-dev
   zbar-tools
+  librsvg2-bin qt6-translations-l10n
+  dpkg-dev lintian desktop-file-utils appstream xdotool x11-utils
   iproute2 util-linux
   ca-certificates openssl
 )

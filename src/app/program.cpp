@@ -6,11 +6,13 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTranslator>
 
 #include "app/app_icon.h"
 #include "app/centre_on_screen.h"
 #include "app/out_of_memory.h"
 #include "app/program_composition.h"
+#include "app/qt_translations.h"
 #include "app/show_message.h"
 #include "history/history_location.h"
 
@@ -34,7 +36,13 @@ int RunWindow(int argc, char** argv)
 {
     int qtArgc = argc;  // QApplication keeps a reference to it
     QApplication application(qtArgc, argv);
+    // Launchers match the window to tamlo_shorturl.desktop by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tamlo_shorturl"));
     QApplication::setWindowIcon(AppIcon());
+    // Declared before the window, so it outlives it. Without the file the
+    // window keeps Qt's English menu entries and buttons.
+    QTranslator qtChinese;
+    InstallChineseQtTranslations(qtChinese);
 
     if (QGuiApplication::primaryScreen() == nullptr) {
         ShowFatalError(WindowFailureMessage);
