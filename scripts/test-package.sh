@@ -72,7 +72,8 @@ check "desktop-file-validate on the installed entry" \
 check "appstreamcli validate on the installed metainfo" \
   appstreamcli validate --no-net /usr/share/metainfo/cn.tamlo.shorturl.metainfo.xml
 
-# The window: it maps, carries the class the desktop entry names and the
+# The window: it maps, carries the class the desktop entry names, has Qt's
+# Chinese texts loaded and
 # installed theme's icon (a size the drawn one lacks: it has 16, 32 and 48
 # px only), and ends with
 # status 0 when Esc closes it.
@@ -91,6 +92,8 @@ echo "$class"
 xprop -id "$window" _NET_WM_NAME | grep -q 'Tamlo短网址生成器' || { echo "title"; exit 1; }
 sizes=$(xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)')
 echo "$sizes" | grep -qvE '\((16|32|48) x' || { echo "not the theme's icon: only $sizes"; exit 1; }
+# The start-up loaded Qt's Chinese texts (a loaded catalogue stays mapped).
+grep -q '/qtbase_zh_CN.qm$' "/proc/$program/maps" || { echo "qtbase_zh_CN.qm not loaded"; exit 1; }
 xdotool windowfocus --sync "$window" key Escape
 timeout 20 tail --pid="$program" -f /dev/null || { echo "still running after Esc"; kill "$program"; exit 1; }
 wait "$program"

@@ -11,7 +11,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +111,17 @@ TEST(QtTranslationsTest, ResultBoxMenuAndDialogButtonsReadChinese)
         EXPECT_FALSE(entry.contains(QRegularExpression(QStringLiteral("^[A-Za-z ]+$"))))
             << "an English entry in the menu: " << entry.toStdString();
     }
+
+    // A look at it: the window with the menu open over its result box, as the
+    // screen shows them (run under Xvfb with QT_QPA_PLATFORM=xcb for a real one).
+    window.show();
+    windowMenu->popup(resultBox->mapToGlobal(QPoint(40, 12)));
+    QTest::qWait(200);
+    const QRect shown = window.frameGeometry().united(windowMenu->geometry()).adjusted(-4, -4, 4, 4);
+    QDir().mkpath(QStringLiteral(TAMLO_SCREENSHOT_DIR));
+    EXPECT_TRUE(window.screen()
+                    ->grabWindow(0, shown.x(), shown.y(), shown.width(), shown.height())
+                    .save(QStringLiteral(TAMLO_SCREENSHOT_DIR "/result_box_menu_zh.png")));
 }
 
 TEST(QtTranslationsTest, MissingTranslationsLeaveQtsEnglishTexts)
