@@ -73,10 +73,9 @@ check "appstreamcli validate on the installed metainfo" \
   appstreamcli validate --no-net /usr/share/metainfo/cn.tamlo.shorturl.metainfo.xml
 
 # The window: it maps, carries the class the desktop entry names, has Qt's
-# Chinese texts loaded and
-# installed theme's icon (a size the drawn one lacks: it has 16, 32 and 48
-# px only), and ends with
-# status 0 when Esc closes it.
+# Chinese texts loaded and shows the installed theme's icon (a size the drawn
+# one lacks: it has 16, 32 and 48 px only), and ends with status 0 when Esc
+# closes it.
 wm_class=$(sed -n 's/^StartupWMClass=//p' /usr/share/applications/tamlo_shorturl.desktop 2>/dev/null || true)
 cat >"$work/window.sh" <<'WINDOW'
 set -u
