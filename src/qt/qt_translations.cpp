@@ -1,4 +1,4 @@
-#include "app/qt_translations.h"
+#include "qt/qt_translations.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "app/qr_dialog.h"
+#include "qt/qr_dialog.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/qr_code.h"
+#include "qt/qr_image.h"
 
 namespace tamlo {
 

@@ -1,6 +1,6 @@
 // The program's icon: the pictures the package installs are the drawing the
 // window falls back to, and an installed theme icon wins over the drawing.
-#include "app/app_icon.h"
+#include "qt/app_icon.h"
 
 #include <QColor>
 #include <QDir>

@@ -1,6 +1,6 @@
 // Qt's own texts in the window read Chinese once the start-up has installed
 // qtbase_zh_CN: the result box's menu and a message box's buttons.
-#include "app/qt_translations.h"
+#include "qt/qt_translations.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,7 +19,7 @@
 
 #include <memory>
 
-#include "app/main_window.h"
+#include "qt/main_window.h"
 
 namespace tamlo {
 namespace {
