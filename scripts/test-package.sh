@@ -66,6 +66,11 @@ check "dpkg lists every packaged file as installed" \
 check "--version prints the package's version" \
   bash -c '[ "$(tamlo_shorturl --version)" = "tamlo_shorturl $1" ]' _ "$version"
 check "--help prints the usage" bash -c 'tamlo_shorturl --help | grep -q -- "--service"'
+check "the manual page names every option --help names" bash -c '
+  page=$(zcat /usr/share/man/man1/tamlo_shorturl.1.gz | sed "s/\\\\-/-/g")
+  options=$(tamlo_shorturl --help | grep -oE -- "(^| )-(-[a-z-]+|[a-zA-Z])" | tr -d " " | sort -u)
+  [ -n "$options" ] || exit 1
+  for option in $options; do grep -qF -- "$option" <<<"$page" || { echo "missing $option"; exit 1; }; done'
 check "man finds the manual page" bash -c '[ "$(man -w tamlo_shorturl)" = /usr/share/man/man1/tamlo_shorturl.1.gz ]'
 check "desktop-file-validate on the installed entry" \
   desktop-file-validate /usr/share/applications/tamlo_shorturl.desktop
