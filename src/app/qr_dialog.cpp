@@ -44,7 +44,8 @@ QString& LastSaveFolder()
 
 QString QrSaveFolder()
 {
-    if (!LastSaveFolder().isEmpty()) {
+    // A folder removed since would leave the file dialog wherever it likes.
+    if (!LastSaveFolder().isEmpty() && QFileInfo(LastSaveFolder()).isDir()) {
         return LastSaveFolder();
     }
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);

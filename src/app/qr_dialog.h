@@ -40,8 +40,8 @@ private:
     int savedWidth_ = 0;  // the widest the line may grow
 };
 
-// Where the save dialog opens: the folder saved to last in this run, else
-// the user's pictures folder, else the home folder.
+// Where the save dialog opens: the folder saved to last in this run while it
+// is still there, else the user's pictures folder, else the home folder.
 QString QrSaveFolder();
 
 }  // namespace tamlo

@@ -304,10 +304,17 @@ TEST_F(QrSaveTest, OpensInPicturesProposesTheAddressAndAddsPng)
     save = dialog_->OpenSaveDialog();
     EXPECT_EQ(FolderOf(*save), home_ + Q("/codes"));
     save->reject();
-    QrDialog next(Q("http://bailu.cn/路径?a=1"), nullptr);
-    save = next.OpenSaveDialog();
-    EXPECT_EQ(FolderOf(*save), home_ + Q("/codes"));
-    EXPECT_EQ(ProposedName(*save), Q("bailu.cn-路径-a-1.png"));
+    {
+        QrDialog next(Q("http://bailu.cn/路径?a=1"), nullptr);
+        save = next.OpenSaveDialog();
+        EXPECT_EQ(FolderOf(*save), home_ + Q("/codes"));
+        EXPECT_EQ(ProposedName(*save), Q("bailu.cn-路径-a-1.png"));
+        save->reject();
+    }
+    // ... while it is there.
+    ASSERT_TRUE(QDir(home_ + Q("/codes")).removeRecursively());
+    save = dialog_->OpenSaveDialog();
+    EXPECT_EQ(FolderOf(*save), home_ + Q("/图片"));
     save->reject();
 }
 
@@ -318,6 +325,7 @@ TEST_F(QrSaveTest, OnlyAFailureOpensAMessage)
     fs::create_directories(folder_.Path() / "codes");
     fs::create_symlink(folder_.Path() / "missing" / "code.png", folder_.Path() / "codes" / "code.png");
     QPointer<QFileDialog> save = dialog_->OpenSaveDialog();
+    const QString before = FolderOf(*save);
     save->setDirectory(home_ + Q("/codes"));
     testing::MessageBoxWatcher watcher;
     TypeNameAndSave(*save, Q("code"));
@@ -327,7 +335,7 @@ TEST_F(QrSaveTest, OnlyAFailureOpensAMessage)
     EXPECT_FALSE(SavedLine()->isVisible());
     // A failed save is no folder to remember.
     save = dialog_->OpenSaveDialog();
-    EXPECT_EQ(FolderOf(*save), home_);
+    EXPECT_EQ(FolderOf(*save), before);
     save->reject();
 }
 
