@@ -1,4 +1,4 @@
-#include "app/qr_dialog.h"
+#include "qt/qr_dialog.h"
 
 #include <algorithm>
 
@@ -12,8 +12,8 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
-#include "app/qr_code.h"
 #include "app/qr_file_name.h"
+#include "qt/qr_image.h"
 
 namespace tamlo {
 

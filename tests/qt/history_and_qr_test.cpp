@@ -26,12 +26,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/box_text.h"
-#include "app/history_dialog.h"
 #include "app/history_recording.h"
-#include "app/main_window.h"
 #include "app/qr_code.h"
-#include "app/qr_dialog.h"
+#include "qt/box_text.h"
+#include "qt/history_dialog.h"
+#include "qt/main_window.h"
+#include "qt/qr_dialog.h"
+#include "qt/qr_image.h"
 #include "text/code_page.h"
 #include "message_box_watcher.h"
 #include "services/service_routines.h"

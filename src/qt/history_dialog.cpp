@@ -1,4 +1,4 @@
-#include "app/history_dialog.h"
+#include "qt/history_dialog.h"
 
 #include <algorithm>
 
