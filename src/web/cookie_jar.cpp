@@ -121,12 +121,13 @@ std::optional<Cookie> ReadCookie(std::string_view host, std::string_view name, s
     // A cookie handed over without a name is its data read as a whole cookie
     // line, split at its first "=" byte: a name whose double-byte search
     // swallowed the "=" comes back byte for byte as the server set it. A
-    // name holding ";" is the same split gone past the first pair (into an
-    // attribute's "="): the line is put together again and read the same way.
+    // name holding "=" or ";" is the same split gone past the first "=" (to a
+    // later one, or into an attribute): the line is put together again and
+    // read the same way.
     std::string wholeLine;
     if (TrimBlanks(name).empty()) {
         wholeLine = std::string(data);
-    } else if (name.find(';') != std::string_view::npos) {
+    } else if (name.find_first_of("=;") != std::string_view::npos) {
         wholeLine = std::string(name) + '=' + std::string(data);
     }
     if (!wholeLine.empty() || TrimBlanks(name).empty()) {

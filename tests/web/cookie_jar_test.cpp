@@ -80,6 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A nameless cookie is its data read as a whole cookie line.
         CookieCase{"NamelessReadAsALine", "h", "", "\xe6\x98\xa5=\xe5\xae\xb6; path=/p",
                    "h\tFALSE\t/p\tFALSE\t0\t\xe6\x98\xa5\t\xe5\xae\xb6"},
+        CookieCase{"NameHoldingEqualsReadAsALine", "h", "\x9e=a", "b", "h\tFALSE\t/\tFALSE\t0\t\x9e\ta=b"},
         CookieCase{"NamelessWithoutEquals", "h", "", "data; path=/", ""},
         CookieCase{"NamelessWithEmptyName", "h", "", "=x", ""}),
     [](const ::testing::TestParamInfo<CookieCase>& param) { return std::string(param.param.name); });
@@ -176,6 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LineCase{"Plain", "lang=zh; path=/", "lang=zh"},
                       LineCase{"Utf8NameSwallowsTheEquals", kUtf8Line, kUtf8Line},
                       LineCase{"Utf8NameWithAttributes", kUtf8Line + "; Path=/; domain=example.org", kUtf8Line},
+                      LineCase{"Utf8NameAndEqualsInTheValue", kUtf8Line + "=b; path=/", kUtf8Line + "=b"},
                       LineCase{"GbkNameKeepsItsEquals", "\xb0\xa1=\xb0\xa2", "\xb0\xa1=\xb0\xa2"},
                       LineCase{"NoEqualsAtAll", "\xe6\x98\xa5\xe8\x8a\x82", ""},
                       LineCase{"NoEqualsAscii", "flag; path=/", ""},
