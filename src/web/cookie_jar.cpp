@@ -45,6 +45,9 @@ bool ApplyDomain(std::string_view host, std::string_view domain, Cookie& cookie)
     if (IsIpAddress(host)) {
         return domain == host;  // an address covers only itself
     }
+    if (domain.starts_with('.') || domain.find("..") != std::string_view::npos) {
+        return false;  // an empty label: no site has such a name
+    }
     const bool parentDomain = domain.find('.') != std::string_view::npos && host.ends_with("." + std::string(domain));
     if (domain != host && !parentDomain) {
         return false;

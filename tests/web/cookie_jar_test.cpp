@@ -72,6 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "home.example.org\tFALSE\t/\tFALSE\t0\tfoo\tbar"},
         // 5.2.3: one leading dot goes, not two.
         CookieCase{"TwoLeadingDots", "home.example.org", "foo", "bar; domain=..home.example.org", ""},
+        CookieCase{"EmptyLabelOfAnOddHost", "a..example.org", "foo", "bar; domain=..example.org", ""},
         // 5.2: blanks (space, tab) around names and values are trimmed.
         CookieCase{"BlanksAroundAttribute", "h", "a", "b; \tpath\t=\t/x\t", "h\tFALSE\t/x\tFALSE\t0\ta\tb"},
         CookieCase{"BlanksAroundValueAndDomain", "www.example.com", "a", "\t1 \t; \tDomain =\t.example.com\t",
