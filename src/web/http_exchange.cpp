@@ -37,6 +37,18 @@ bool IsReservedInvalidName(std::string_view host)
            (host.size() > 8 && EqualsNoCase(host.substr(host.size() - 8), ".invalid"));
 }
 
+// No host name is longer than 253 bytes (RFC 1035, a final dot aside).
+// libcurl would ask a name server for a long one, and from 64 KiB on it
+// calls the URL malformed, which is no "cannot be reached" to it at all.
+bool IsOverlongName(std::string_view host)
+{
+    constexpr std::size_t LongestHostName = 253;
+    if (host.ends_with('.')) {
+        host.remove_suffix(1);
+    }
+    return host.size() > LongestHostName;
+}
+
 bool IsRedirectStatus(long code)
 {
     return code == 301 || code == 302 || code == 303 || code == 307 || code == 308;
@@ -114,7 +126,7 @@ private:
     {
         const std::string portText = std::to_string(request_.port == 0 ? 80 : request_.port);
         hop_.url.reset(curl_url());
-        if (request_.host.empty() || !hop_.url ||
+        if (request_.host.empty() || IsOverlongName(request_.host) || !hop_.url ||
             curl_url_set(hop_.url.get(), CURLUPART_SCHEME, "http", 0) != CURLUE_OK ||
             curl_url_set(hop_.url.get(), CURLUPART_HOST, request_.host.c_str(), 0) != CURLUE_OK ||
             curl_url_set(hop_.url.get(), CURLUPART_PORT, portText.c_str(), 0) != CURLUE_OK ||
