@@ -11,7 +11,9 @@
 //                                same size. Counter peak_heap_per_limit: the
 //                                peak of the live heap during the call, over
 //                                the limit (peer: libcurl gathering into a
-//                                string by appending).
+//                                string by appending); peak_rss_per_limit:
+//                                the growth of the peak resident size, over
+//                                the limit.
 // The heap is counted by this program's own operator new and delete.
 
 #include <benchmark/benchmark.h>
@@ -22,6 +24,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <new>
 #include <optional>
 #include <string>
@@ -149,6 +152,24 @@ void FirstPumpPeer(benchmark::State& state)
     state.counters["largest_allocation_mib"] = static_cast<double>(largest) / MiB;
 }
 
+long StatusKib(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with(field)) {
+            return std::stol(line.substr(line.find(':') + 1));
+        }
+    }
+    return 0;
+}
+
+// Resets the peak resident size to the current one (Linux, clear_refs 5).
+void ResetPeakRss()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 template <typename Fetch>
 void MeasureUnannounced(benchmark::State& state, Fetch fetch)
 {
@@ -158,11 +179,16 @@ void MeasureUnannounced(benchmark::State& state, Fetch fetch)
     tamlo::http::SetExchangeSettings(settings);
     const std::string url = TheServer().Url("/unannounced?n=" + std::to_string(size));
     double peakPerLimit = 0;
+    double peakRssPerLimit = 0;
     for (auto _ : state) {
+        ResetPeakRss();
+        const long rssBefore = StatusKib("VmRSS:");
         const long long before = liveBytes.load();
         MarkHeap();
         const std::size_t length = fetch(url);
         peakPerLimit = std::max(peakPerLimit, static_cast<double>(peakBytes.load() - before) / static_cast<double>(size));
+        peakRssPerLimit = std::max(peakRssPerLimit,
+                                   static_cast<double>(StatusKib("VmHWM:") - rssBefore) * 1024 / static_cast<double>(size));
         if (static_cast<long long>(length) != size) {
             state.SkipWithError("short body");
             break;
@@ -170,6 +196,7 @@ void MeasureUnannounced(benchmark::State& state, Fetch fetch)
     }
     tamlo::http::ResetExchangeSettings();
     state.counters["peak_heap_per_limit"] = peakPerLimit;
+    state.counters["peak_rss_per_limit"] = peakRssPerLimit;
 }
 
 void UnannouncedOurs(benchmark::State& state)
