@@ -1,9 +1,10 @@
 #pragma once
 
-// The process's one cookie store. Cookies come in only through StoreCookie,
-// always together with the host that set them; every request of the process
-// sends the stored cookies that match its URL (host, path, expiry), in the
-// order they were set.
+// The process's one cookie store and how it reads a cookie. Cookies come in
+// only through StoreCookie (SetCookie names the host by a URL), always
+// together with the host that set them; every request of the process sends
+// the stored cookies that match its URL (host, path, expiry, secure), longer
+// paths first and otherwise in the order they were set.
 
 #include <ctime>
 #include <optional>
