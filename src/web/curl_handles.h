@@ -2,9 +2,6 @@
 
 // Owners for the libcurl objects the exchange uses, so each is released
 // exactly once on every path. Each is move-only; a move empties the source.
-//
-// libcurl is linked when the program is built, so there is no library or
-// function to look up at run time and no "client library missing" failure.
 
 #include <curl/curl.h>
 

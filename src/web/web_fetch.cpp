@@ -128,7 +128,7 @@ std::optional<std::string> Fetch(const Text& url, const Text& method, const Text
     request.port = UrlPort(url);
     request.target = UrlPath(url).Str();
     request.headerLines = HeaderLines(block.View());
-    request.body = post ? postData.Str() : std::string();
+    request.body = post ? postData.View() : std::string_view();  // viewed, never copied
     request.userAgent = kUserAgent.Str();
     // Blanks around the address are dropped; one inside it makes it no address.
     request.proxy = RemoveAllSpaces(proxy).IsEmpty() ? std::string() : TrimSpaces(proxy.View());

@@ -37,6 +37,7 @@ path of an absolute-form proxy request counts the same way):
   /redirect-to?URL  302 to URL (everything after the "?")
   /r307, /r308      307 / 308 to /echo/kept
   /cookie-secure    a secure cookie and a plain one
+  /set-cookie?HEX   one Set-Cookie line whose value is the bytes HEX spells
 
 Runs until its standard input closes, so it never outlives the test.
 """
@@ -223,6 +224,9 @@ class Handler(socketserver.BaseRequestHandler):
             reply(conn, "307 Temporary Redirect", ["Location: /echo/kept"], b"moved")
         elif path == b"/r308":
             reply(conn, "308 Permanent Redirect", ["Location: /echo/kept"], b"moved")
+        elif path.startswith(b"/set-cookie?"):
+            line = bytes.fromhex(path[12:].decode("ascii"))
+            reply(conn, "200 OK", ["Set-Cookie: " + line.decode("latin-1")], b"ok")
         elif path == b"/cookie-secure":
             reply(conn, "200 OK", ["Set-Cookie: s=1; secure", "Set-Cookie: p=1"], b"ok")
         else:
