@@ -9,6 +9,11 @@ inline constexpr const char* OutOfMemoryMessage = "\xC4\xDA\xB4\xE6\xB2\xBB\xD7\
 
 inline constexpr int FatalExitCode = -1;
 
+// The window's ends for memory running out and for a missing HTTP client
+// library or function: the message box with the error icon, the shutdown
+// step, exit code -1. RunProgram installs them before anything else.
+void InstallWindowFatalEnds();
+
 // The whole program: start, the event loop, shutdown. Returns the exit code.
 int RunProgram(int argc, char** argv);
 

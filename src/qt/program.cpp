@@ -9,6 +9,7 @@
 
 #include "app/app_icon.h"
 #include "app/centre_on_screen.h"
+#include "app/missing_client.h"
 #include "app/out_of_memory.h"
 #include "app/program_composition.h"
 #include "app/show_message.h"
@@ -51,9 +52,15 @@ int RunWindow(int argc, char** argv)
 
 }  // namespace
 
-int RunProgram(int argc, char** argv)
+void InstallWindowFatalEnds()
 {
     InstallOutOfMemoryPolicy([] { ShowFatalError(OutOfMemoryMessage); });
+    InstallMissingClientPolicy([](const Text& message) { ShowFatalError(message.CStr()); });
+}
+
+int RunProgram(int argc, char** argv)
+{
+    InstallWindowFatalEnds();
     try {
         return RunWindow(argc, argv);
     } catch (const std::bad_alloc&) {
