@@ -2,27 +2,28 @@
 
 #include <memory>
 
-#include <qrencode.h>
+#include "app/qrencode_library.h"
 
 namespace tamlo {
 
 namespace {
 
 struct QrCodeFree {
-    void operator()(QRcode* code) const { QRcode_free(code); }
+    void operator()(QRcode* code) const { Qrencode()->free(code); }
 };
 
 }  // namespace
 
 std::optional<QImage> QrCodeImage(const QString& text, int pixelsPerModule)
 {
-    if (pixelsPerModule < 1) {
+    // Without libqrencode there is no code to show, as for a text too long.
+    if (pixelsPerModule < 1 || Qrencode() == nullptr) {
         return std::nullopt;
     }
     const QByteArray utf8 = text.toUtf8();
     // Level M: a phone still reads it with a smudge, and short addresses stay
     // in the small versions.
-    const std::unique_ptr<QRcode, QrCodeFree> code(QRcode_encodeData(
+    const std::unique_ptr<QRcode, QrCodeFree> code(Qrencode()->encodeData(
         static_cast<int>(utf8.size()), reinterpret_cast<const unsigned char*>(utf8.constData()), 0, QR_ECLEVEL_M));
     if (!code) {
         return std::nullopt;

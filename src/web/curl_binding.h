@@ -10,7 +10,7 @@
 // function that cannot be found ends the program with a message instead of
 // stopping it before it can say anything.
 //
-// Where libcurl is linked in (TAMLO_CURL_LINKED, the Windows build), the
+// Where libcurl is linked in (TAMLO_LINK_AT_BUILD, the Windows build), the
 // same table holds the linked functions from the start and cannot fail.
 
 #include <curl/curl.h>
