@@ -71,6 +71,10 @@ std::string LocalTime(std::int64_t milliseconds)
 int ListHistory(const HistoryStore& store, const std::string& filter)
 {
     const HistoryListing listing = store.List(filter);
+    // Someone at a terminal learns why nothing came; a script reads nothing.
+    if (listing.entries.empty() && !listing.problem && ::isatty(2) != 0) {
+        PrintLine(stderr, "（无历史记录）");
+    }
     for (const HistoryEntry& entry : listing.entries) {
         std::string line = LocalTime(entry.madeAtMs);
         for (const std::string* field : {&entry.service, &entry.shortUrl, &entry.longUrl}) {
@@ -129,7 +133,8 @@ int Shorten(const CommandLineOptions& options, const HistoryStore& store)
                     }
                 }
             }
-            PrintLine(stdout, ToUtf8(result));
+            // The address as given, so that a script can match it to its input.
+            PrintLine(stdout, options.tsv ? address + '\t' + ToUtf8(result) : ToUtf8(result));
         }
         progress.Show(++done, failures);
     }

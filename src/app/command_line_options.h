@@ -14,6 +14,7 @@ struct CommandLineOptions {
     CommandAction action = CommandAction::Shorten;
     int service = 0;  // index into ServiceKeys: 0 tamlo, 1 baidu, 2 bailu
     bool record = true;
+    bool tsv = false;                 // each result as "long address<TAB>short address"
     bool fromStandardInput = false;   // the only address was "-"
     std::vector<std::string> addresses;  // UTF-8, as given
     std::string historyFilter;           // UTF-8; empty lists everything

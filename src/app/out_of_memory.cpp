@@ -7,9 +7,6 @@
 #include <new>
 #include <thread>
 
-#include <QCoreApplication>
-#include <QThread>
-
 #include "app/program.h"
 
 // The out-of-memory policy, the same wherever memory runs out:
@@ -17,7 +14,7 @@
 //   that the message box (a dialog, its text, its event loop) has memory to
 //   be built from, and removes itself, so that a second failure throws
 //   instead of coming back here.
-// - The box is shown only on the GUI thread; any failure while showing it
+// - The box is shown only on the user interface's thread; any failure while showing it
 //   (bad_alloc or anything else) is swallowed: the program ends regardless.
 // - The program then ends with std::quick_exit(FatalExitCode). quick_exit runs
 //   only the at_quick_exit handlers, and the one registered is the shutdown
@@ -46,11 +43,9 @@ char* g_reserve = nullptr;
 void (*g_tellUser)() = nullptr;
 std::atomic_flag g_ending = ATOMIC_FLAG_INIT;
 
-bool OnGuiThread()
-{
-    const QCoreApplication* application = QCoreApplication::instance();
-    return application != nullptr && QThread::currentThread() == application->thread();
-}
+std::thread::id g_userThread;
+
+bool OnUserThread() { return std::this_thread::get_id() == g_userThread; }
 
 [[noreturn]] void OnNewFailed() { EndOnOutOfMemory(); }
 
@@ -59,6 +54,7 @@ bool OnGuiThread()
 void InstallOutOfMemoryPolicy(void (*tellUser)())
 {
     g_tellUser = tellUser;
+    g_userThread = std::this_thread::get_id();
     if (g_reserve == nullptr) {
         g_reserve = new (std::nothrow) char[kReserveBytes];
     }
@@ -76,7 +72,7 @@ void EndOnOutOfMemory()
     delete[] g_reserve;
     g_reserve = nullptr;
     try {
-        if (g_tellUser != nullptr && OnGuiThread()) {
+        if (g_tellUser != nullptr && OnUserThread()) {
             g_tellUser();
         } else {
             std::fputs("tamlo_shorturl: out of memory\n", stderr);

@@ -6,7 +6,8 @@
 namespace tamlo {
 
 // Sets the reserve aside and installs the new-handler. `tellUser` shows the
-// fatal message; it runs on the thread that ran out, with the reserve freed.
+// fatal message, with the reserve freed; it runs only when the thread that
+// ran out is the one that installed the policy (the user interface's thread).
 void InstallOutOfMemoryPolicy(void (*tellUser)());
 
 // Ends the program as the new-handler does: the message, the shutdown step,

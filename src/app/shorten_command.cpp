@@ -1,28 +1,23 @@
 #include "app/shorten_command.h"
 
-#include <QLineEdit>
-
-#include "app/box_text.h"
-#include "app/show_message.h"
-
 namespace tamlo {
 
 void ShortenCommand(ShortenPage page)
 {
-    if (page.sourceBox.isNull() || !page.serviceRoutine) {
+    if (!page.readSource || !page.writeResult || !page.showMessage || !page.serviceRoutine) {
         return;
     }
-    const Text longUrl = GetBoxText(*page.sourceBox);
-    if (longUrl.IsEmpty()) {
-        ShowMessage(Text(EmptySourceMessage), 16);
+    const std::optional<Text> longUrl = page.readSource();
+    if (!longUrl) {
+        return;
+    }
+    if (longUrl->IsEmpty()) {
+        page.showMessage(Text(EmptySourceMessage), EmptySourceMessageFlags);
         return;
     }
     // The routine lets the window handle its events while it waits, so the
-    // window may be gone by the time the result arrives.
-    const Text result = page.serviceRoutine(longUrl);
-    if (!page.resultBox.isNull()) {
-        SetBoxText(*page.resultBox, result);
-    }
+    // window may be gone by the time the result arrives: writeResult knows.
+    page.writeResult(page.serviceRoutine(*longUrl));
 }
 
 }  // namespace tamlo

@@ -2,16 +2,13 @@
 
 // The one flow behind the three buttons: read the page's source box, refuse
 // an empty one, hand the text unchanged to the page's service routine and
-// show what comes back in the page's result box.
+// show what comes back in the page's result box. The boxes and the message
+// are the front end's: the flow reaches them only through ShortenPage.
 
 #include <functional>
-
-#include <QPointer>
+#include <optional>
 
 #include "text/text.h"
-
-class QLineEdit;
-class QPushButton;
 
 namespace tamlo {
 
@@ -19,15 +16,20 @@ namespace tamlo {
 using ServiceRoutine = std::function<Text(const Text& longUrl)>;
 
 struct ShortenPage {
-    // Guarded pointers: a command that outlives its window drops its result.
-    QPointer<QLineEdit> sourceBox;
-    QPointer<QLineEdit> resultBox;
-    QPointer<QPushButton> button;
+    // The source box's content; nothing once the box is gone.
+    std::function<std::optional<Text>()> readSource;
+    // Replaces the result box's content; does nothing once the box is gone,
+    // since a command may outlive its window.
+    std::function<void(const Text& result)> writeResult;
+    // A modal message box without owner (flags as ShowMessage takes them).
+    std::function<void(const Text& text, int flags)> showMessage;
     ServiceRoutine serviceRoutine;
 };
 
 // "原网址不能为空!" in code page 936.
 inline constexpr const char* EmptySourceMessage = "\xD4\xAD\xCD\xF8\xD6\xB7\xB2\xBB\xC4\xDC\xCE\xAA\xBF\xD5!";
+// One OK button and the error icon.
+inline constexpr int EmptySourceMessageFlags = 16;
 
 // Takes the page by value: a nested command may run while this one waits for
 // its reply, and nothing it holds may change underneath it.

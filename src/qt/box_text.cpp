@@ -1,4 +1,4 @@
-#include "app/box_text.h"
+#include "qt/box_text.h"
 
 #include <QByteArray>
 #include <QLineEdit>

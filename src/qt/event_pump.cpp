@@ -1,4 +1,4 @@
-#include "app/event_pump.h"
+#include "qt/event_pump.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,5 +1,5 @@
 #include "app/command_line.h"
-#include "app/program.h"
+#include "qt/program.h"
 
 int main(int argc, char** argv)
 {

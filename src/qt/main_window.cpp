@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "qt/main_window.h"
 
 #include <climits>
 
@@ -8,16 +8,18 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPalette>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
 
-#include "app/app_icon.h"
-#include "app/box_text.h"
-#include "app/history_dialog.h"
 #include "app/history_recording.h"
-#include "app/qr_dialog.h"
+#include "qt/app_icon.h"
+#include "qt/box_text.h"
+#include "qt/history_dialog.h"
+#include "qt/qr_dialog.h"
+#include "qt/show_message.h"
 #include "services/service_routines.h"
 
 namespace tamlo {
@@ -126,6 +128,27 @@ QPushButton* MakeButton(QWidget* parent, const ControlLayout& layout)
     return button;
 }
 
+// The command's view of a page. Guarded pointers: a command that outlives its
+// window drops its result.
+ShortenPage BoxPage(QLineEdit* sourceBox, QLineEdit* resultBox, ServiceRoutine routine)
+{
+    return ShortenPage{
+        [source = QPointer<QLineEdit>(sourceBox)]() -> std::optional<Text> {
+            if (source.isNull()) {
+                return std::nullopt;
+            }
+            return GetBoxText(*source);
+        },
+        [result = QPointer<QLineEdit>(resultBox)](const Text& text) {
+            if (!result.isNull()) {
+                SetBoxText(*result, text);
+            }
+        },
+        [](const Text& text, int flags) { ShowMessage(text, flags); },
+        std::move(routine),
+    };
+}
+
 }  // namespace
 
 MainWindow::MainWindow(std::array<ServiceRoutine, 3> routines)
@@ -193,8 +216,7 @@ MainWindow::MainWindow(std::array<ServiceRoutine, 3> routines)
     hint->setPalette(hintPalette);
 
     for (std::size_t index = 0; index < pages_.size(); ++index) {
-        pages_.at(index) = ShortenPage{boxes.at(2 * index), boxes.at(2 * index + 1), buttons.at(index),
-                                       std::move(routines.at(index))};
+        pages_.at(index) = BoxPage(boxes.at(2 * index), boxes.at(2 * index + 1), std::move(routines.at(index)));
         // The page is copied into the command before it starts.
         connect(buttons.at(index), &QPushButton::clicked, this, [this, index] { ShortenCommand(pages_.at(index)); });
 

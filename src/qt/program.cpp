@@ -1,4 +1,4 @@
-#include "app/program.h"
+#include "qt/program.h"
 
 #include <cstdio>
 #include <new>
@@ -7,13 +7,14 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "app/app_icon.h"
-#include "app/centre_on_screen.h"
 #include "app/missing_client.h"
 #include "app/out_of_memory.h"
-#include "app/program_composition.h"
-#include "app/show_message.h"
+#include "app/program.h"
 #include "history/history_location.h"
+#include "qt/app_icon.h"
+#include "qt/centre_on_screen.h"
+#include "qt/program_composition.h"
+#include "qt/show_message.h"
 
 namespace tamlo {
 
@@ -28,6 +29,16 @@ void ShowFatalError(const char* message)
         ShowMessage(Text(message), 16, Text(FatalCaption));
     } else {
         std::fputs("tamlo_shorturl: fatal error\n", stderr);
+    }
+}
+
+// Before the application object exists there is no box to show.
+void TellOutOfMemory()
+{
+    if (QApplication::instance() != nullptr) {
+        ShowFatalError(OutOfMemoryMessage);
+    } else {
+        std::fputs("tamlo_shorturl: out of memory\n", stderr);
     }
 }
 
@@ -54,7 +65,7 @@ int RunWindow(int argc, char** argv)
 
 void InstallWindowFatalEnds()
 {
-    InstallOutOfMemoryPolicy([] { ShowFatalError(OutOfMemoryMessage); });
+    InstallOutOfMemoryPolicy(&TellOutOfMemory);
     InstallMissingClientPolicy([](const Text& message) { ShowFatalError(message.CStr()); });
 }
 

@@ -1,17 +1,13 @@
-#include "app/program_composition.h"
+#include "qt/program_composition.h"
 
 #include <utility>
-
-#include "app/service_bindings.h"
 
 namespace tamlo {
 
 ProgramComposition::ProgramComposition(std::optional<std::filesystem::path> historyFile)
-    : history_(std::move(historyFile)),
-      window_(RecordingRoutines(BindServiceRoutines(documents_.BaiduReply(), documents_.BailuReply()), history_,
-                                historyProblems_))
+    : state_(std::move(historyFile)), window_(state_.RecordingServiceRoutines())
 {
-    window_.UseHistory(history_, historyProblems_);
+    window_.UseHistory(state_.History(), state_.HistoryProblems());
 }
 
 }  // namespace tamlo

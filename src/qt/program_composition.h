@@ -6,15 +6,14 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/event_pump.h"
-#include "app/history_recording.h"
-#include "app/main_window.h"
-#include "app/program_documents.h"
+#include "app/program_state.h"
 #include "history/history_store.h"
+#include "qt/event_pump.h"
+#include "qt/main_window.h"
 
 namespace tamlo {
 
-// The documents, the history, the window bound to the three services with
+// The program's state, the window bound to the three services with
 // recording, and the event pump. Needs a QApplication. The window is not
 // shown yet: placing and showing it is the caller's.
 class ProgramComposition {
@@ -24,15 +23,13 @@ public:
     ProgramComposition& operator=(const ProgramComposition&) = delete;
 
     MainWindow& Window() { return window_; }
-    const HistoryStore& History() const { return history_; }
+    const HistoryStore& History() const { return state_.History(); }
 
 private:
     // Declared in the order they must be built; they go in reverse, so the
     // pump leaves first and the documents last: a command still running when
     // the window is closed writes into a hidden window, never a deleted one.
-    ProgramDocuments documents_;
-    const HistoryStore history_;
-    HistoryProblemLines historyProblems_;
+    ProgramState state_;
     MainWindow window_;
     QtEventPumpInstallation pump_;
 };

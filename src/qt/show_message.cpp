@@ -1,4 +1,4 @@
-#include "app/show_message.h"
+#include "qt/show_message.h"
 
 #include <utility>
 #include <vector>
@@ -6,7 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "app/box_text.h"
+#include "qt/box_text.h"
 
 namespace tamlo {
 

@@ -20,6 +20,8 @@ The reply is chosen by the words in DIR/mode, read before each request:
   empty-body  every service answers 200 with an empty body
   not-json    dwz.cn and bailu.cn answer with an HTML error page
   refuse      close the connection without any reply
+  fail-marked only long addresses containing "fail" get the replies of
+              no-member and no-marker, so one address of a batch fails
 
   stall       read the request and never answer
 
@@ -67,6 +69,8 @@ def short_address(host, long_url, mode):
 
 
 def reply_for(host, long_url, mode):
+    if "fail-marked" in mode and b"fail" in long_url:
+        mode = mode | {"no-member", "no-marker"}
     short = short_address(host, long_url, mode)
     if "empty-body" in mode:
         return b"text/plain", b""

@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/main_window.h"
-#include "app/program_composition.h"
+#include "qt/main_window.h"
+#include "qt/program_composition.h"
 #include "services/decoded_fields.h"
 #include "services/typed_addresses.h"
 #include "services_stand_in.h"

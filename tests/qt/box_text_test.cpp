@@ -1,5 +1,5 @@
 // The boxes hold Unicode; the program reads and writes code page 936.
-#include "app/box_text.h"
+#include "qt/box_text.h"
 
 #include <QLineEdit>
 

@@ -26,9 +26,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/box_text.h"
-#include "app/main_window.h"
-#include "app/program_composition.h"
+#include "qt/box_text.h"
+#include "qt/main_window.h"
+#include "qt/program_composition.h"
 #include "services/service_hosts.h"
 #include "services/service_routines.h"
 #include "services_stand_in.h"

@@ -1,6 +1,6 @@
 // The window as the user meets it: controls, keys, pages and the command's
 // visible behaviour, with stand-in service routines.
-#include "app/main_window.h"
+#include "qt/main_window.h"
 
 #include <vector>
 
@@ -16,8 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/box_text.h"
-#include "app/centre_on_screen.h"
+#include "qt/box_text.h"
+#include "qt/centre_on_screen.h"
 #include "message_box_watcher.h"
 #include "services/service_routines.h"
 

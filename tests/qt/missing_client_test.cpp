@@ -21,12 +21,13 @@
 #include <gtest/gtest.h>
 
 #include "app/child_process.h"
-#include "app/main_window.h"
 #include "app/program.h"
-#include "app/program_composition.h"
 #include "app/program_documents.h"
 #include "json/json_document.h"
 #include "message_box_watcher.h"
+#include "qt/main_window.h"
+#include "qt/program.h"
+#include "qt/program_composition.h"
 
 namespace tamlo {
 namespace {

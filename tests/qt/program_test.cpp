@@ -13,11 +13,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/box_text.h"
-#include "app/event_pump.h"
-#include "app/main_window.h"
 #include "app/program_documents.h"
 #include "json/json_document.h"
+#include "qt/box_text.h"
+#include "qt/event_pump.h"
+#include "qt/main_window.h"
 #include "web/pending_events.h"
 
 namespace tamlo {

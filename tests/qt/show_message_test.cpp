@@ -1,6 +1,6 @@
 // The message box shows the icon and buttons its flags ask for and reports
 // the button that closed it.
-#include "app/show_message.h"
+#include "qt/show_message.h"
 
 #include <gtest/gtest.h>
 
