@@ -32,6 +32,7 @@
 namespace {
 
 long long g_firstPaintNs = 0;
+std::string g_lastTitle;  // of the window painted last
 
 long long MonotonicNs()
 {
@@ -80,12 +81,16 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* window = qobject_cast<QWindow*>(watched);
+        // The result box's menu is a window too, but not one that counts.
         if (event->type() != QEvent::Expose || window == nullptr || !window->isExposed() ||
-            !painted_.insert(window).second) {
+            window->type() == Qt::Popup || !painted_.insert(window).second) {
             return false;
         }
         // Queued: the expose is handled (and the window painted) first.
         const bool last = static_cast<int>(painted_.size()) == windowsToPaint_;
+        if (last) {
+            g_lastTitle = window->title().toStdString();
+        }
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [last] {
@@ -110,7 +115,7 @@ private:
 
 void PrintFigures()
 {
-    std::printf("PaintedAtNs: %lld\n", g_firstPaintNs);
+    std::printf("PaintedAtNs: %lld\nPaintedLast: %s\n", g_firstPaintNs, g_lastTitle.c_str());
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
         if (line.rfind("VmHWM:", 0) == 0) {
