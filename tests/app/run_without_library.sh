@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Runs a program where the dynamic loader finds no libcurl.so.4 at all: in a
-# private mount namespace, the folder that holds it is covered by one with
+# Runs a program where the dynamic loader cannot find one library at all: in
+# a private mount namespace, the folder that holds it is covered by one with
 # links to everything else in it. Needs root (unshare, mount); otherwise
 # reports the test skipped with exit code 77 - except in CI (CI=true), where
 # a skip is a failure.
 #
-# Usage: run_without_libcurl.sh PROGRAM [ARGS...]
+# Usage: run_without_library.sh SONAME PROGRAM [ARGS...]   (SONAME: libcurl.so.4, ...)
 set -euo pipefail
 
 cannot_run() {
@@ -22,21 +22,23 @@ fi
 for tool in unshare mount ldconfig; do
   command -v "$tool" >/dev/null || cannot_run "$tool is missing"
 done
-found=$(ldconfig -p | awk '$1 == "libcurl.so.4" { print $NF; exit }')
-[ -n "$found" ] || { echo "FAILED: no libcurl.so.4 installed to hide (scripts/setup.sh installs it)"; exit 1; }
+soname=$1
+shift
+found=$(ldconfig -p | awk -v soname="$soname" '$1 == soname { print $NF; exit }')
+[ -n "$found" ] || { echo "FAILED: no $soname installed to hide (scripts/setup.sh installs it)"; exit 1; }
 folder=$(dirname "$(readlink -f "$found")")
 
 unshare --mount -- bash -c '
   set -e
-  folder=$1
-  shift
+  soname=$1 folder=$2
+  shift 2
   state=$(mktemp -d)
   mkdir "$state/original" "$state/cover"
   mount --bind "$folder" "$state/original"
   # The links are made before the cover goes up: ln itself needs the folder.
   mount -t tmpfs cover "$state/cover"
   ln -s "$state/original"/* "$state/cover"/
-  rm -f "$state/cover"/libcurl.so.4 "$state/cover"/libcurl.so.4.*
+  rm -f "$state/cover/$soname" "$state/cover/$soname".*
   mount --bind "$state/cover" "$folder"
   exec "$@"
-' hide-libcurl "$folder" "$@"
+' hide-library "$soname" "$folder" "$@"
