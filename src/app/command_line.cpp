@@ -11,6 +11,7 @@
 
 #include "app/command_line_options.h"
 #include "app/history_recording.h"
+#include "app/missing_client.h"
 #include "app/program.h"
 #include "app/program_documents.h"
 #include "app/progress_line.h"
@@ -163,6 +164,7 @@ int Run(int argc, char** argv)
 
 int RunCommandLine(int argc, char** argv)
 {
+    InstallMissingClientPolicy([](const Text& message) { PrintLine(stderr, Name + ToUtf8(message)); });
     try {
         return Run(argc, argv);
     } catch (const std::bad_alloc&) {

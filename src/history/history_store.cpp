@@ -101,7 +101,7 @@ std::optional<HistoryProblem> HistoryStore::Record(const HistoryEntry& entry) co
         BindText(insert.get(), 2, entry.service);
         BindText(insert.get(), 3, entry.longUrl);
         BindText(insert.get(), 4, entry.shortUrl);
-        rc = sqlite3_step(insert.get());
+        rc = Sqlite()->step(insert.get());
     }
     if (rc != SQLITE_DONE) {
         return Problem(db.get(), rc);
@@ -126,8 +126,8 @@ HistoryListing HistoryStore::List(std::string_view filter) const
     if (rc == SQLITE_OK) {
         BindText(select.get(), 1, filter);
         BindText(select.get(), 2, ContainsPattern(filter));
-        while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
-            listing.entries.push_back(HistoryEntry{sqlite3_column_int64(select.get(), 0),
+        while ((rc = Sqlite()->step(select.get())) == SQLITE_ROW) {
+            listing.entries.push_back(HistoryEntry{Sqlite()->column_int64(select.get(), 0),
                                                    ColumnText(select.get(), 1), ColumnText(select.get(), 2),
                                                    ColumnText(select.get(), 3)});
         }

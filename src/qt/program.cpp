@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTranslator>
 
+#include "app/missing_client.h"
 #include "app/out_of_memory.h"
 #include "app/program.h"
 #include "history/history_location.h"
@@ -70,9 +71,15 @@ int RunWindow(int argc, char** argv)
 
 }  // namespace
 
-int RunProgram(int argc, char** argv)
+void InstallWindowFatalEnds()
 {
     InstallOutOfMemoryPolicy(&TellOutOfMemory);
+    InstallMissingClientPolicy([](const Text& message) { ShowFatalError(message.CStr()); });
+}
+
+int RunProgram(int argc, char** argv)
+{
+    InstallWindowFatalEnds();
     try {
         return RunWindow(argc, argv);
     } catch (const std::bad_alloc&) {

@@ -192,7 +192,7 @@ std::optional<Cookie> ReadCookie(std::string_view host, std::string_view name, s
             }
         } else if (attribute == "expires" && !haveMaxAge) {
             const std::string date(argument);
-            const std::time_t when = curl_getdate(date.c_str(), nullptr);
+            const std::time_t when = curl.getdate(date.c_str(), nullptr);
             if (when != -1) {
                 cookie.expires = when <= 0 ? 1 : static_cast<long long>(when);
             }
@@ -241,9 +241,9 @@ bool StoreCookie(std::string_view host, std::string_view name, std::string_view 
 
 bool SetCookie(std::string_view url, std::string_view name, std::string_view data)
 {
-    const UrlHandle parsed(curl_url());
+    const UrlHandle parsed(curl.url());
     const std::string urlText(url);
-    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, urlText.c_str(), 0) != CURLUE_OK) {
+    if (!parsed || curl.url_set(parsed.get(), CURLUPART_URL, urlText.c_str(), 0) != CURLUE_OK) {
         return false;
     }
     const CurlString host = UrlPart(parsed.get(), CURLUPART_HOST);

@@ -118,12 +118,12 @@ private:
     bool SetUp()
     {
         const std::string portText = std::to_string(request_.port == 0 ? 80 : request_.port);
-        hop_.url.reset(curl_url());
+        hop_.url.reset(curl.url());
         if (request_.host.empty() || IsOverlongName(request_.host) || !hop_.url ||
-            curl_url_set(hop_.url.get(), CURLUPART_SCHEME, "http", 0) != CURLUE_OK ||
-            curl_url_set(hop_.url.get(), CURLUPART_HOST, request_.host.c_str(), 0) != CURLUE_OK ||
-            curl_url_set(hop_.url.get(), CURLUPART_PORT, portText.c_str(), 0) != CURLUE_OK ||
-            curl_url_set(hop_.url.get(), CURLUPART_PATH, "/", 0) != CURLUE_OK) {
+            curl.url_set(hop_.url.get(), CURLUPART_SCHEME, "http", 0) != CURLUE_OK ||
+            curl.url_set(hop_.url.get(), CURLUPART_HOST, request_.host.c_str(), 0) != CURLUE_OK ||
+            curl.url_set(hop_.url.get(), CURLUPART_PORT, portText.c_str(), 0) != CURLUE_OK ||
+            curl.url_set(hop_.url.get(), CURLUPART_PATH, "/", 0) != CURLUE_OK) {
             return false;
         }
         std::string origin = PartText(UrlPart(hop_.url.get(), CURLUPART_URL, CURLU_NO_DEFAULT_PORT));
@@ -136,8 +136,8 @@ private:
         // target itself goes out byte for byte (libcurl would re-encode
         // bytes of 0x80 and above if it took it from the URL).
         const std::string path = safeTarget.substr(0, safeTarget.find_first_of("?#"));
-        if (curl_url_set(hop_.url.get(), CURLUPART_PATH, path.c_str(), CURLU_URLENCODE) != CURLUE_OK &&
-            curl_url_set(hop_.url.get(), CURLUPART_PATH, "/", 0) != CURLUE_OK) {
+        if (curl.url_set(hop_.url.get(), CURLUPART_PATH, path.c_str(), CURLU_URLENCODE) != CURLUE_OK &&
+            curl.url_set(hop_.url.get(), CURLUPART_PATH, "/", 0) != CURLUE_OK) {
             return false;
         }
         // A proxy is asked for the absolute URL, an origin server for the path.
@@ -147,11 +147,11 @@ private:
         }
         policy_.emplace(request_.headerLines, request_.cookies, hop_.AsOrigin());
 
-        multi_.reset(curl_multi_init());
-        easy_.reset(curl_easy_init());
+        multi_.reset(curl.multi_init());
+        easy_.reset(curl.easy_init());
         return multi_ && easy_ && SetSharedOptions() && SetConnectTo() &&
-               curl_easy_setopt(easy_.get(), CURLOPT_CURLU, hop_.url.get()) == CURLE_OK &&
-               curl_easy_setopt(easy_.get(), CURLOPT_REQUEST_TARGET, firstTarget_.c_str()) == CURLE_OK &&
+               curl.easy_setopt(easy_.get(), CURLOPT_CURLU, hop_.url.get()) == CURLE_OK &&
+               curl.easy_setopt(easy_.get(), CURLOPT_REQUEST_TARGET, firstTarget_.c_str()) == CURLE_OK &&
                SetMethod() && SetHeaderLines() && SetCookieHeader();
     }
 
@@ -162,8 +162,8 @@ private:
             return true;
         }
         proxyUrl_ = "http://" + request_.proxy;
-        const UrlHandle proxy(curl_url());
-        if (!proxy || curl_url_set(proxy.get(), CURLUPART_URL, proxyUrl_.c_str(), 0) != CURLUE_OK) {
+        const UrlHandle proxy(curl.url());
+        if (!proxy || curl.url_set(proxy.get(), CURLUPART_URL, proxyUrl_.c_str(), 0) != CURLUE_OK) {
             return false;
         }
         nameToResolve_ = PartText(UrlPart(proxy.get(), CURLUPART_HOST));
@@ -178,39 +178,39 @@ private:
         // environment never apply; a proxy gets no bypass list either.
         // A new connection for every hop: a server that closed one without
         // saying so cannot break the next hop.
-        return curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_USERAGENT, request_.userAgent.c_str()) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_PROXY, proxyUrl_.c_str()) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP)) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_PROXYPORT, 80L) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_NOPROXY, "") == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, LibcurlConnectTimeoutMilliseconds) == CURLE_OK &&
+        return curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+               curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+               curl.easy_setopt(easy, CURLOPT_USERAGENT, request_.userAgent.c_str()) == CURLE_OK &&
+               curl.easy_setopt(easy, CURLOPT_PROXY, proxyUrl_.c_str()) == CURLE_OK &&
+               curl.easy_setopt(easy, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP)) == CURLE_OK &&
+               curl.easy_setopt(easy, CURLOPT_PROXYPORT, 80L) == CURLE_OK &&
+               curl.easy_setopt(easy, CURLOPT_NOPROXY, "") == CURLE_OK &&
+               curl.easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) == CURLE_OK &&
+               curl.easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)) == CURLE_OK &&
+               curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
+               curl.easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L) == CURLE_OK &&
+               curl.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, LibcurlConnectTimeoutMilliseconds) == CURLE_OK &&
                (settings.caFile.empty() ||
-                curl_easy_setopt(easy, CURLOPT_CAINFO, settings.caFile.c_str()) == CURLE_OK) &&
-               curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::HeaderCallback) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_HEADERDATA, this) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::WriteCallback) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_WRITEDATA, this) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Transfer::ConnectedCallback) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_PREREQDATA, this) == CURLE_OK;
+                curl.easy_setopt(easy, CURLOPT_CAINFO, settings.caFile.c_str()) == CURLE_OK) &&
+               curl.easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::HeaderCallback) == CURLE_OK &&
+               curl.easy_setopt(easy, CURLOPT_HEADERDATA, this) == CURLE_OK &&
+               curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::WriteCallback) == CURLE_OK &&
+               curl.easy_setopt(easy, CURLOPT_WRITEDATA, this) == CURLE_OK &&
+               curl.easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Transfer::ConnectedCallback) == CURLE_OK &&
+               curl.easy_setopt(easy, CURLOPT_PREREQDATA, this) == CURLE_OK;
     }
 
     bool SetConnectTo()
     {
         for (const std::string& entry : request_.settings.connectTo) {
-            curl_slist* grown = curl_slist_append(connectTo_.get(), entry.c_str());
+            curl_slist* grown = curl.slist_append(connectTo_.get(), entry.c_str());
             if (grown == nullptr) {
                 return false;
             }
             static_cast<void>(connectTo_.release());
             connectTo_.reset(grown);
         }
-        return connectTo_ == nullptr || curl_easy_setopt(easy_.get(), CURLOPT_CONNECT_TO, connectTo_.get()) == CURLE_OK;
+        return connectTo_ == nullptr || curl.easy_setopt(easy_.get(), CURLOPT_CONNECT_TO, connectTo_.get()) == CURLE_OK;
     }
 
     bool IsPost() const { return EqualsNoCase(request_.method, "POST"); }
@@ -221,15 +221,15 @@ private:
         const std::string& method = request_.method;
         const bool keepBody = policy_->RepeatsRequest();
         if (keepBody && IsPost()) {
-            return curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request_.body.data()) == CURLE_OK &&
-                   curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+            return curl.easy_setopt(easy, CURLOPT_POSTFIELDS, request_.body.data()) == CURLE_OK &&
+                   curl.easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
                                     static_cast<curl_off_t>(request_.body.size())) == CURLE_OK &&
-                   curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method != "POST" ? method.c_str() : nullptr) ==
+                   curl.easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method != "POST" ? method.c_str() : nullptr) ==
                        CURLE_OK;
         }
         const bool custom = keepBody && !method.empty() && method != "GET";
-        return curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, custom ? method.c_str() : nullptr) == CURLE_OK;
+        return curl.easy_setopt(easy, CURLOPT_HTTPGET, 1L) == CURLE_OK &&
+               curl.easy_setopt(easy, CURLOPT_CUSTOMREQUEST, custom ? method.c_str() : nullptr) == CURLE_OK;
     }
 
     bool SetHeaderLines()
@@ -240,14 +240,14 @@ private:
         lines.insert(lines.end(), {"Accept:", "Expect:", "Content-Type:"});
         HeaderList list;
         for (const std::string& line : lines) {
-            curl_slist* grown = curl_slist_append(list.get(), line.c_str());
+            curl_slist* grown = curl.slist_append(list.get(), line.c_str());
             if (grown == nullptr) {
                 return false;
             }
             static_cast<void>(list.release());
             list.reset(grown);
         }
-        if (curl_easy_setopt(easy_.get(), CURLOPT_HTTPHEADER, list.get()) != CURLE_OK) {
+        if (curl.easy_setopt(easy_.get(), CURLOPT_HTTPHEADER, list.get()) != CURLE_OK) {
             return false;
         }
         headerList_ = std::move(list);  // the previous list is freed only now
@@ -258,7 +258,7 @@ private:
     bool SetCookieHeader()
     {
         std::string value = policy_->CookieHeader(hop_.host, hop_.path, hop_.scheme == "https", std::time(nullptr));
-        if (curl_easy_setopt(easy_.get(), CURLOPT_COOKIE, value.empty() ? nullptr : value.c_str()) != CURLE_OK) {
+        if (curl.easy_setopt(easy_.get(), CURLOPT_COOKIE, value.empty() ? nullptr : value.c_str()) != CURLE_OK) {
             return false;
         }
         cookieHeader_ = std::move(value);
@@ -279,7 +279,7 @@ private:
         for (;;) {
             const Clock::time_point performStart = Clock::now();
             int running = 0;
-            const bool performed = curl_multi_perform(multi_.get(), &running) == CURLM_OK;
+            const bool performed = curl.multi_perform(multi_.get(), &running) == CURLM_OK;
             ownTime_ += Clock::now() - performStart;
             if (!performed) {
                 return ExchangeEnd::Failed;
@@ -304,7 +304,7 @@ private:
                 return ExchangeEnd::Failed;
             }
             const Clock::time_point waitStart = Clock::now();
-            const bool waited = curl_multi_poll(multi_.get(), nullptr, 0, WaitSliceMilliseconds, nullptr) == CURLM_OK;
+            const bool waited = curl.multi_poll(multi_.get(), nullptr, 0, WaitSliceMilliseconds, nullptr) == CURLM_OK;
             ownTime_ += Clock::now() - waitStart;
             if (!waited) {
                 return ExchangeEnd::Failed;
@@ -316,7 +316,7 @@ private:
     {
         int queued = 0;
         std::optional<CURLcode> result;
-        while (CURLMsg* message = curl_multi_info_read(multi_.get(), &queued)) {
+        while (CURLMsg* message = curl.multi_info_read(multi_.get(), &queued)) {
             if (message->msg == CURLMSG_DONE && message->easy_handle == easy_.get()) {
                 result = message->data.result;
             }
@@ -331,7 +331,7 @@ private:
             return unreachable ? ExchangeEnd::HostUnreachable : ExchangeEnd::Failed;
         }
         char* next = nullptr;
-        if (following_ && curl_easy_getinfo(easy_.get(), CURLINFO_REDIRECT_URL, &next) == CURLE_OK &&
+        if (following_ && curl.easy_getinfo(easy_.get(), CURLINFO_REDIRECT_URL, &next) == CURLE_OK &&
             next != nullptr && RedirectPolicy::IsFollowableUrl(next)) {
             nextUrl_ = next;
             return std::nullopt;
@@ -342,20 +342,20 @@ private:
     bool FollowRedirect()
     {
         Hop next;
-        next.url.reset(curl_url());
-        if (!next.url || curl_url_set(next.url.get(), CURLUPART_URL, nextUrl_.c_str(), 0) != CURLUE_OK ||
+        next.url.reset(curl.url());
+        if (!next.url || curl.url_set(next.url.get(), CURLUPART_URL, nextUrl_.c_str(), 0) != CURLUE_OK ||
             !next.Read()) {
             return false;
         }
         policy_->Followed(followCode_, hop_.host, hopSetCookies_, next.AsOrigin(), std::time(nullptr));
         hopSetCookies_.clear();
         // The handle is pointed at the next URL before the one it used is freed.
-        if (curl_easy_setopt(easy_.get(), CURLOPT_CURLU, next.url.get()) != CURLE_OK) {
+        if (curl.easy_setopt(easy_.get(), CURLOPT_CURLU, next.url.get()) != CURLE_OK) {
             return false;
         }
         hop_ = std::move(next);
         std::string().swap(body_);  // the next body grows from nothing
-        return curl_easy_setopt(easy_.get(), CURLOPT_REQUEST_TARGET, nullptr) == CURLE_OK && SetMethod() &&
+        return curl.easy_setopt(easy_.get(), CURLOPT_REQUEST_TARGET, nullptr) == CURLE_OK && SetMethod() &&
                SetHeaderLines() && SetCookieHeader();
     }
 
@@ -403,7 +403,7 @@ private:
     bool OnHeadComplete()
     {
         long code = 0;
-        if (curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &code) != CURLE_OK) {
+        if (curl.easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &code) != CURLE_OK) {
             return false;
         }
         if (code >= 100 && code < 200) {
@@ -412,7 +412,7 @@ private:
         following_ = policy_->Follows(code, !location_.empty());
         followCode_ = code;
         curl_off_t length = -1;
-        if (curl_easy_getinfo(easy_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0) {
+        if (curl.easy_getinfo(easy_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0) {
             if (static_cast<std::size_t>(length) > request_.settings.bodyLimit) {
                 return false;
             }
