@@ -101,9 +101,8 @@ int Shorten(const CommandLineOptions& options, const HistoryStore& store)
     const int total = static_cast<int>(addresses.size());
 
     ProgramDocuments documents;
-    const ServiceRoutine routine = BindServiceRoutines(documents.BaiduReply(), documents.BailuReply())
-                                       .at(static_cast<std::size_t>(options.service));
-    const char* serviceKey = ServiceKeys.at(static_cast<std::size_t>(options.service));
+    const ServiceRoutine routine = BindServiceRoutines(documents.Replies()).at(options.service);
+    const char* serviceKey = Services.at(options.service).key;
     HistoryProblemLines problemLines;
     ProgressLine progress(stderr, options.fromStandardInput && total > ProgressThreshold && ::isatty(2) != 0, total);
 

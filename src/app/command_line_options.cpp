@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/history_recording.h"
+#include "services/service_table.h"
 
 namespace tamlo {
 
@@ -23,14 +23,29 @@ constexpr option LongOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-int ServiceIndex(const std::string& name)
+// "tamlo|baidu|bailu" with `separator` between the names.
+std::string ServiceNames(const char* separator)
 {
-    for (std::size_t index = 0; index < ServiceKeys.size(); ++index) {
-        if (name == ServiceKeys.at(index)) {
-            return static_cast<int>(index);
-        }
+    std::string names;
+    for (const ServiceEntry& service : Services) {
+        names += names.empty() ? "" : separator;
+        names += service.commandLineName;
     }
-    return -1;
+    return names;
+}
+
+// "tamlo（Tamlo短网址）、baidu（百度短网址）、" and so on, two to a line of --help.
+std::string ServiceChoices()
+{
+    std::string choices;
+    for (std::size_t index = 0; index < Services.size(); ++index) {
+        if (index > 0 && index % 2 == 0) {
+            choices += "\n                      ";
+        }
+        choices += std::string(Services.at(index).commandLineName) + "（" + Services.at(index).displayName + "）";
+        choices += index + 1 < Services.size() ? "、" : "";
+    }
+    return choices;
 }
 
 ParsedCommandLine Error(std::string text)
@@ -42,14 +57,14 @@ ParsedCommandLine Error(std::string text)
 
 std::string UsageText()
 {
-    return "用法：tamlo_shorturl --service tamlo|baidu|bailu [--no-history] 网址…\n"
-           "      tamlo_shorturl --service tamlo|baidu|bailu [--no-history] -\n"
+    const std::string names = ServiceNames("|");
+    return "用法：tamlo_shorturl --service " + names + " [--no-history] 网址…\n"
+           "      tamlo_shorturl --service " + names + " [--no-history] -\n"
            "      tamlo_shorturl --history [文字]\n"
            "      tamlo_shorturl --clear-history\n"
            "不带参数启动时打开窗口。\n"
            "\n"
-           "  -s, --service 服务  用哪个服务缩短：tamlo（Tamlo短网址）、baidu（百度短网址）、\n"
-           "                      bailu（百路短网址）\n"
+           "  -s, --service 服务  用哪个服务缩短：" + ServiceChoices() + "\n"
            "  -                   从标准输入读取网址，每行一个\n"
            "      --no-history    不把结果记入历史\n"
            "      --history [文字] 列出历史记录，最新的在前；给出文字时只列出原网址或\n"
@@ -95,9 +110,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         }
         switch (id) {
         case ServiceOption:
-            options.service = ServiceIndex(optarg);
-            if (options.service < 0) {
-                return Error(std::string("未知的服务“") + optarg + "”，可用 tamlo、baidu、bailu");
+            if (const ServiceEntry* service = ServiceWithCommandLineName(optarg)) {
+                options.service = static_cast<std::size_t>(service - Services.data());
+            } else {
+                return Error(std::string("未知的服务“") + optarg + "”，可用 " + ServiceNames("、"));
             }
             serviceGiven = true;
             break;
@@ -135,7 +151,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
                                                                   : "--clear-history 不接受其他参数");
     }
     if (!serviceGiven) {
-        return Error("缺少 --service tamlo|baidu|bailu");
+        return Error("缺少 --service " + ServiceNames("|"));
     }
     if (words.empty()) {
         return Error("缺少要缩短的网址（或用 - 从标准输入读取）");

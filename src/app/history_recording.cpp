@@ -34,12 +34,12 @@ std::optional<std::string> HistoryProblemLines::LineFor(const HistoryProblem& pr
     return line;
 }
 
-std::array<ServiceRoutine, 3> RecordingRoutines(std::array<ServiceRoutine, 3> routines, const HistoryStore& store,
-                                                HistoryProblemLines& lines)
+std::array<ServiceRoutine, ServiceCount> RecordingRoutines(std::array<ServiceRoutine, ServiceCount> routines,
+                                                           const HistoryStore& store, HistoryProblemLines& lines)
 {
-    std::array<ServiceRoutine, 3> recording;
+    std::array<ServiceRoutine, ServiceCount> recording;
     for (std::size_t page = 0; page < routines.size(); ++page) {
-        recording.at(page) = [inner = std::move(routines.at(page)), key = ServiceKeys.at(page), &store,
+        recording.at(page) = [inner = std::move(routines.at(page)), key = Services.at(page).key, &store,
                               &lines](const Text& longUrl) {
             Text result = inner(longUrl);
             if (result == Text(ServiceFallbackText)) {

@@ -12,6 +12,7 @@
 #include "app/program_documents.h"
 #include "app/shorten_command.h"
 #include "history/history_store.h"
+#include "services/service_table.h"
 
 namespace tamlo {
 
@@ -22,7 +23,7 @@ public:
     ProgramState& operator=(const ProgramState&) = delete;
 
     // One routine per page, in page order; they refer to this object.
-    std::array<ServiceRoutine, 3> RecordingServiceRoutines();
+    std::array<ServiceRoutine, ServiceCount> RecordingServiceRoutines();
 
     const HistoryStore& History() const { return history_; }
     const HistoryProblemLines& HistoryProblems() const { return historyProblems_; }

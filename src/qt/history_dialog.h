@@ -42,7 +42,7 @@ private:
     QPushButton* copy_ = nullptr;
 };
 
-// The history's service keys as the dialog names them.
+// A history entry's service as the dialog names it: as its tab does.
 QString ServiceDisplayName(const std::string& service);
 
 }  // namespace tamlo
