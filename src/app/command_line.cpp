@@ -27,11 +27,6 @@ namespace {
 
 constexpr const char* Name = "tamlo_shorturl: ";
 
-std::string ToUtf8(const Text& gbk)
-{
-    return ConvertCodePage(gbk, GbkCodePage, Utf8CodePage).Str();
-}
-
 void PrintLine(std::FILE* stream, const std::string& line)
 {
     std::fwrite(line.data(), 1, line.size(), stream);
@@ -113,10 +108,10 @@ int Shorten(const CommandLineOptions& options, const HistoryStore& store)
         const Text result = longUrl.IsEmpty() ? Text() : routine(longUrl);
         progress.Wipe();
         if (longUrl.IsEmpty()) {
-            PrintLine(stderr, Name + ToUtf8(Text(EmptySourceMessage)));
+            PrintLine(stderr, Name + GbkToUtf8(Text(EmptySourceMessage)));
             ++failures;
         } else if (result == Text(ServiceFallbackText)) {
-            PrintLine(stderr, Name + address + ": " + ToUtf8(result));
+            PrintLine(stderr, Name + address + ": " + GbkToUtf8(result));
             ++failures;
         } else {
             // Into the history first: a kill after the print never loses it.
@@ -127,7 +122,7 @@ int Shorten(const CommandLineOptions& options, const HistoryStore& store)
                     }
                 }
             }
-            PrintLine(stdout, ToUtf8(result));
+            PrintLine(stdout, GbkToUtf8(result));
         }
         progress.Show(++done, failures);
     }
@@ -160,7 +155,7 @@ int RunCommandLine(int argc, char** argv)
     try {
         return Run(argc, argv);
     } catch (const std::bad_alloc&) {
-        PrintLine(stderr, Name + ToUtf8(Text(OutOfMemoryMessage)));
+        PrintLine(stderr, Name + GbkToUtf8(Text(OutOfMemoryMessage)));
     } catch (...) {
         PrintLine(stderr, std::string(Name) + "内部错误");
     }

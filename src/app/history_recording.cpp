@@ -7,22 +7,13 @@
 
 namespace tamlo {
 
-namespace {
-
-std::string ToUtf8(const Text& gbk)
-{
-    return ConvertCodePage(gbk, GbkCodePage, Utf8CodePage).Str();
-}
-
-}  // namespace
-
 std::optional<HistoryProblem> RecordShortening(const HistoryStore& store, const char* serviceKey, const Text& longUrl,
                                                const Text& result)
 {
     if (result == Text(ServiceFallbackText)) {
         return std::nullopt;
     }
-    return store.Record(HistoryEntry{NowMilliseconds(), serviceKey, ToUtf8(longUrl), ToUtf8(result)});
+    return store.Record(HistoryEntry{NowMilliseconds(), serviceKey, GbkToUtf8(longUrl), GbkToUtf8(result)});
 }
 
 std::optional<std::string> HistoryProblemLines::LineFor(const HistoryProblem& problem)

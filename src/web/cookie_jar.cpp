@@ -32,11 +32,6 @@ bool IsIpAddress(std::string_view host)
     });
 }
 
-bool EndsWith(std::string_view text, std::string_view tail)
-{
-    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
-}
-
 // Applies a domain attribute; false when it names another site.
 bool ApplyDomain(std::string_view host, std::string_view attribute, Cookie& cookie)
 {
@@ -50,7 +45,7 @@ bool ApplyDomain(std::string_view host, std::string_view attribute, Cookie& cook
         return true;
     }
     const bool parentDomain = !IsIpAddress(host) && domain.find('.') != std::string::npos &&
-                              EndsWith(host, "." + domain);
+                              host.ends_with("." + domain);
     if (!parentDomain) {
         return false;
     }
@@ -78,7 +73,7 @@ bool DomainMatches(const Cookie& cookie, std::string_view host)
     if (host == cookie.domain) {
         return true;
     }
-    return cookie.includeSubdomains && !IsIpAddress(host) && EndsWith(host, "." + cookie.domain);
+    return cookie.includeSubdomains && !IsIpAddress(host) && host.ends_with("." + cookie.domain);
 }
 
 // RFC 6265, 5.1.4: the cookie's path is the request path or a parent of it
