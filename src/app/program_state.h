@@ -1,7 +1,7 @@
 #pragma once
 
 // What the program holds from start to end, whichever window shows it: the
-// two documents, the history and the three services' routines, bound to the
+// two documents, the history and the services' routines, bound to the
 // documents and recording every result in the history.
 
 #include <array>
