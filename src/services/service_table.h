@@ -62,11 +62,16 @@ constexpr const ServiceEntry* ServiceWithCommandLineName(std::string_view name)
     return nullptr;
 }
 
-// The host of the service with `key`, for its routine.
+// The host of the service with `key`, for its routine; "" for no such key.
+// (No pointer compared here: GCC's UBSan refuses that in a constant.)
 constexpr const char* ServiceHost(std::string_view key)
 {
-    const ServiceEntry* service = ServiceWithKey(key);
-    return service == nullptr ? "" : service->host;
+    for (const ServiceEntry& service : Services) {
+        if (key == service.key) {
+            return service.host;
+        }
+    }
+    return "";
 }
 
 }  // namespace tamlo
