@@ -28,11 +28,6 @@ namespace {
 
 constexpr const char* Name = "tamlo_shorturl: ";
 
-std::string ToUtf8(const Text& gbk)
-{
-    return ConvertCodePage(gbk, GbkCodePage, Utf8CodePage).Str();
-}
-
 void PrintLine(std::FILE* stream, const std::string& line)
 {
     std::fwrite(line.data(), 1, line.size(), stream);
@@ -106,9 +101,8 @@ int Shorten(const CommandLineOptions& options, const HistoryStore& store)
     const int total = static_cast<int>(addresses.size());
 
     ProgramDocuments documents;
-    const ServiceRoutine routine = BindServiceRoutines(documents.BaiduReply(), documents.BailuReply())
-                                       .at(static_cast<std::size_t>(options.service));
-    const char* serviceKey = ServiceKeys.at(static_cast<std::size_t>(options.service));
+    const ServiceRoutine routine = BindServiceRoutines(documents.Replies()).at(options.service);
+    const char* serviceKey = Services.at(options.service).key;
     HistoryProblemLines problemLines;
     ProgressLine progress(stderr, options.fromStandardInput && total > ProgressThreshold && ::isatty(2) != 0, total);
 
@@ -119,10 +113,10 @@ int Shorten(const CommandLineOptions& options, const HistoryStore& store)
         const Text result = longUrl.IsEmpty() ? Text() : routine(longUrl);
         progress.Wipe();
         if (longUrl.IsEmpty()) {
-            PrintLine(stderr, Name + ToUtf8(Text(EmptySourceMessage)));
+            PrintLine(stderr, Name + GbkToUtf8(Text(EmptySourceMessage)));
             ++failures;
         } else if (result == Text(ServiceFallbackText)) {
-            PrintLine(stderr, Name + address + ": " + ToUtf8(result));
+            PrintLine(stderr, Name + address + ": " + GbkToUtf8(result));
             ++failures;
         } else {
             // Into the history first: a kill after the print never loses it.
@@ -134,7 +128,7 @@ int Shorten(const CommandLineOptions& options, const HistoryStore& store)
                 }
             }
             // The address as given, so that a script can match it to its input.
-            PrintLine(stdout, options.tsv ? address + '\t' + ToUtf8(result) : ToUtf8(result));
+            PrintLine(stdout, options.tsv ? address + '\t' + GbkToUtf8(result) : GbkToUtf8(result));
         }
         progress.Show(++done, failures);
     }
@@ -164,11 +158,11 @@ int Run(int argc, char** argv)
 
 int RunCommandLine(int argc, char** argv)
 {
-    InstallMissingClientPolicy([](const Text& message) { PrintLine(stderr, Name + ToUtf8(message)); });
+    InstallMissingClientPolicy([](const Text& message) { PrintLine(stderr, Name + GbkToUtf8(message)); });
     try {
         return Run(argc, argv);
     } catch (const std::bad_alloc&) {
-        PrintLine(stderr, Name + ToUtf8(Text(OutOfMemoryMessage)));
+        PrintLine(stderr, Name + GbkToUtf8(Text(OutOfMemoryMessage)));
     } catch (...) {
         PrintLine(stderr, std::string(Name) + "内部错误");
     }

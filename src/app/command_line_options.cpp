@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "app/history_recording.h"
 #include "app/option_table.h"
+#include "services/service_table.h"
 
 namespace tamlo {
 
@@ -25,14 +25,30 @@ constexpr option LongOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-int ServiceIndex(const std::string& name)
+// "tamlo|baidu|bailu" with `separator` between the names.
+std::string ServiceNames(const char* separator)
 {
-    for (std::size_t index = 0; index < ServiceKeys.size(); ++index) {
-        if (name == ServiceKeys.at(index)) {
-            return static_cast<int>(index);
-        }
+    std::string names;
+    for (const ServiceEntry& service : Services) {
+        names += names.empty() ? "" : separator;
+        names += service.commandLineName;
     }
-    return -1;
+    return names;
+}
+
+// "用哪个服务缩短：tamlo（Tamlo短网址）、" and so on: the --service
+// description's lines, two services to a line after the first.
+std::vector<std::string> ServiceChoices()
+{
+    std::vector<std::string> lines{"用哪个服务缩短："};
+    for (std::size_t index = 0; index < Services.size(); ++index) {
+        if (index % 2 == 1) {
+            lines.emplace_back();
+        }
+        lines.back() += std::string(Services.at(index).commandLineName) + "（" + Services.at(index).displayName + "）";
+        lines.back() += index + 1 < Services.size() ? "、" : "";
+    }
+    return lines;
 }
 
 ParsedCommandLine Error(std::string text)
@@ -44,8 +60,9 @@ ParsedCommandLine Error(std::string text)
 
 std::string UsageText()
 {
+    const std::string names = ServiceNames("|");
     const std::vector<OptionHelp> options = {
-        {"-s, --service 服务", {"用哪个服务缩短：tamlo（Tamlo短网址）、", "baidu（百度短网址）、bailu（百路短网址）"}},
+        {"-s, --service 服务", ServiceChoices()},
         {"-", {"从标准输入读取网址，每行一个"}},
         {"    --no-history", {"不把结果记入历史"}},
         {"    --tsv", {"每行输出原网址（按给出的原样）、一个制表符和短网址，", "便于与输入一一对应"}},
@@ -54,8 +71,8 @@ std::string UsageText()
         {"-h, --help", {"显示本说明"}},
         {"-V, --version", {"显示版本"}},
     };
-    return "用法：tamlo_shorturl --service tamlo|baidu|bailu [--no-history] [--tsv] 网址…\n"
-           "      tamlo_shorturl --service tamlo|baidu|bailu [--no-history] [--tsv] -\n"
+    return "用法：tamlo_shorturl --service " + names + " [--no-history] [--tsv] 网址…\n"
+           "      tamlo_shorturl --service " + names + " [--no-history] [--tsv] -\n"
            "      tamlo_shorturl --history [文字]\n"
            "      tamlo_shorturl --clear-history\n"
            "不带参数启动时打开窗口。\n"
@@ -99,9 +116,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         }
         switch (id) {
         case ServiceOption:
-            options.service = ServiceIndex(optarg);
-            if (options.service < 0) {
-                return Error(std::string("未知的服务“") + optarg + "”，可用 tamlo、baidu、bailu");
+            if (const ServiceEntry* service = ServiceWithCommandLineName(optarg)) {
+                options.service = static_cast<std::size_t>(service - Services.data());
+            } else {
+                return Error(std::string("未知的服务“") + optarg + "”，可用 " + ServiceNames("、"));
             }
             serviceGiven = true;
             break;
@@ -140,7 +158,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
                                                                   : "--clear-history 不接受其他参数");
     }
     if (!serviceGiven) {
-        return Error("缺少 --service tamlo|baidu|bailu");
+        return Error("缺少 --service " + ServiceNames("|"));
     }
     if (words.empty()) {
         return Error("缺少要缩短的网址（或用 - 从标准输入读取）");

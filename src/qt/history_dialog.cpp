@@ -19,6 +19,7 @@
 
 #include "app/history_recording.h"
 #include "history/history_store.h"
+#include "services/service_table.h"
 
 namespace tamlo {
 
@@ -40,16 +41,9 @@ QString Utf8(const std::string& text)
 
 QString ServiceDisplayName(const std::string& service)
 {
-    if (service == "tamlo") {
-        return QStringLiteral("Tamlo");
-    }
-    if (service == "baidu") {
-        return QString::fromUtf8("百度");
-    }
-    if (service == "bailu") {
-        return QString::fromUtf8("百路");
-    }
-    return Utf8(service);
+    // A key no row knows (a file from a later version) is shown as it is.
+    const ServiceEntry* entry = ServiceWithKey(service);
+    return entry != nullptr ? QString::fromUtf8(entry->displayName) : Utf8(service);
 }
 
 HistoryDialog::HistoryDialog(const HistoryStore& store, const std::optional<HistoryProblem>& recordingProblem,
@@ -185,8 +179,8 @@ void HistoryDialog::FitColumns()
 {
     const QFontMetrics metrics = list_->fontMetrics();
     QString widestService;
-    for (const char* key : ServiceKeys) {
-        const QString name = ServiceDisplayName(key);
+    for (const ServiceEntry& service : Services) {
+        const QString name = QString::fromUtf8(service.displayName);
         if (metrics.horizontalAdvance(name) > metrics.horizontalAdvance(widestService)) {
             widestService = name;
         }

@@ -53,7 +53,7 @@ private:
     bool historyEmpty_ = true;
 };
 
-// The history's service keys as the dialog names them.
+// A history entry's service as the dialog names it: as its tab does.
 QString ServiceDisplayName(const std::string& service);
 
 }  // namespace tamlo

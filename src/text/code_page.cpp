@@ -75,54 +75,8 @@ void PutGbk(Sink& sink, char32_t c)
     }
 }
 
-// One well-formed UTF-8 character (no overlong form, no surrogate, nothing
-// above U+10FFFF); length 0 when the bytes at `at` begin none.
-struct Utf8Character {
-    char32_t codePoint = 0;
-    std::size_t length = 0;
-};
-
-Utf8Character ReadUtf8Character(std::string_view s, std::size_t at)
-{
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[at + k]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) {
-        return {lead, 1};
-    }
-    std::size_t length = 0;
-    char32_t c = 0;
-    unsigned char low = 0x80;  // the range of the second byte
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        c = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        c = lead & 0x0F;
-        low = lead == 0xE0 ? 0xA0 : 0x80;   // no overlong form
-        high = lead == 0xED ? 0x9F : 0xBF;  // no surrogate
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        c = lead & 0x07;
-        low = lead == 0xF0 ? 0x90 : 0x80;   // no overlong form
-        high = lead == 0xF4 ? 0x8F : 0xBF;  // nothing above U+10FFFF
-    } else {
-        return {};
-    }
-    if (s.size() - at < length || byte(1) < low || byte(1) > high) {
-        return {};
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(k) & 0xC0) != 0x80) {
-            return {};
-        }
-        c = (c << 6) | (byte(k) & 0x3F);
-    }
-    return {c, length};
-}
-
 template <class Sink>
-void GbkToUtf8(std::string_view gbk, Sink& sink)
+void WriteGbkAsUtf8(std::string_view gbk, Sink& sink)
 {
     for (std::size_t at = 0; at < gbk.size();) {
         const GbkCharacter c = ReadGbkCharacter(gbk, at);
@@ -137,7 +91,7 @@ void GbkToUtf8(std::string_view gbk, Sink& sink)
 }
 
 template <class Sink>
-void Utf8ToGbk(std::string_view utf8, Sink& sink)
+void WriteUtf8AsGbk(std::string_view utf8, Sink& sink)
 {
     for (std::size_t at = 0; at < utf8.size();) {
         const Utf8Character c = ReadUtf8Character(utf8, at);
@@ -215,6 +169,45 @@ const char* CodePageName(int codePage)
     return nullptr;
 }
 
+Utf8Character ReadUtf8Character(std::string_view s, std::size_t at)
+{
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[at + k]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) {
+        return {lead, 1};
+    }
+    std::size_t length = 0;
+    char32_t c = 0;
+    unsigned char low = 0x80;  // the range of the second byte
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        c = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        c = lead & 0x0F;
+        low = lead == 0xE0 ? 0xA0 : 0x80;   // no overlong form
+        high = lead == 0xED ? 0x9F : 0xBF;  // no surrogate
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        c = lead & 0x07;
+        low = lead == 0xF0 ? 0x90 : 0x80;   // no overlong form
+        high = lead == 0xF4 ? 0x8F : 0xBF;  // nothing above U+10FFFF
+    } else {
+        return {};
+    }
+    if (s.size() - at < length || byte(1) < low || byte(1) > high) {
+        return {};
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(k) & 0xC0) != 0x80) {
+            return {};
+        }
+        c = (c << 6) | (byte(k) & 0x3F);
+    }
+    return {c, length};
+}
+
 GbkCharacter ReadGbkCharacter(std::string_view gbk, std::size_t at)
 {
     const auto lead = static_cast<unsigned char>(gbk[at]);
@@ -248,10 +241,10 @@ Text ConvertCodePage(const Text& source, int fromCodePage, int toCodePage)
         return Text();
     }
     if (fromCodePage == GbkCodePage && toCodePage == Utf8CodePage) {
-        return MeasureThenConvert(source.View(), [](std::string_view s, auto& sink) { GbkToUtf8(s, sink); });
+        return MeasureThenConvert(source.View(), [](std::string_view s, auto& sink) { WriteGbkAsUtf8(s, sink); });
     }
     if (fromCodePage == Utf8CodePage && toCodePage == GbkCodePage) {
-        return MeasureThenConvert(source.View(), [](std::string_view s, auto& sink) { Utf8ToGbk(s, sink); });
+        return MeasureThenConvert(source.View(), [](std::string_view s, auto& sink) { WriteUtf8AsGbk(s, sink); });
     }
     std::string unicode;
     std::string target;
@@ -264,6 +257,11 @@ Text ConvertCodePage(const Text& source, int fromCodePage, int toCodePage)
 Text Utf8ToGbk(const Text& source)
 {
     return ConvertCodePage(source, Utf8CodePage, GbkCodePage);
+}
+
+std::string GbkToUtf8(const Text& source)
+{
+    return ConvertCodePage(source, GbkCodePage, Utf8CodePage).Str();
 }
 
 std::optional<std::string> StrictGbkToUtf8(std::string_view gbk)
@@ -280,7 +278,7 @@ std::optional<std::string> StrictGbkToUtf8(std::string_view gbk)
     std::string utf8;
     utf8.reserve(counter.size);
     ByteWriter writer{utf8};
-    GbkToUtf8(gbk, writer);
+    WriteGbkAsUtf8(gbk, writer);
     return utf8;
 }
 

@@ -23,6 +23,9 @@ inline constexpr int Utf8CodePage = 65001;
 // An unknown code page number gives the empty text.
 Text ConvertCodePage(const Text& source, int fromCodePage, int toCodePage);
 Text Utf8ToGbk(const Text& source);
+// The same rules the other way, as the UTF-8 bytes that the world outside
+// (terminals, the history file) takes.
+std::string GbkToUtf8(const Text& source);
 
 // The iconv name for a code page number, or nullptr when there is none.
 const char* CodePageName(int codePage);
@@ -37,6 +40,14 @@ struct GbkCharacter {
     std::size_t length = 0;
 };
 GbkCharacter ReadGbkCharacter(std::string_view gbk, std::size_t at);
+
+// One well-formed UTF-8 character (no overlong form, no surrogate, nothing
+// above U+10FFFF); length 0 when the bytes at `at` begin none.
+struct Utf8Character {
+    char32_t codePoint = 0;
+    std::size_t length = 0;
+};
+Utf8Character ReadUtf8Character(std::string_view utf8, std::size_t at);
 
 // Appends the code page 936 bytes of one character, or '?' when the code
 // page lacks it.

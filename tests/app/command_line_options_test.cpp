@@ -13,7 +13,7 @@ struct AcceptedCase {
     CommandLineOptions expected;
 };
 
-CommandLineOptions Shorten(int service, std::vector<std::string> addresses, bool record = true)
+CommandLineOptions Shorten(std::size_t service, std::vector<std::string> addresses, bool record = true)
 {
     CommandLineOptions options;
     options.service = service;

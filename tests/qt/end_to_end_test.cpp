@@ -29,7 +29,7 @@
 #include "qt/box_text.h"
 #include "qt/main_window.h"
 #include "qt/program_composition.h"
-#include "services/service_hosts.h"
+#include "services/service_table.h"
 #include "services/service_routines.h"
 #include "services_stand_in.h"
 #include "temp_folder.h"
@@ -139,8 +139,8 @@ class PrivateNetworkTest : public EndToEndTest {};
 TEST_F(PrivateNetworkTest, ServiceHostNamesResolveToTheStandIn)
 {
     ASSERT_TRUE(standIn_->InPrivateNetwork()) << "run this test through run_in_private_network.sh";
-    for (const char* host : {TamloServiceHost, BaiduServiceHost, BailuServiceHost}) {
-        EXPECT_EQ(ResolveIpv4(host), "127.0.0.1") << host;
+    for (const ServiceEntry& service : Services) {
+        EXPECT_EQ(ResolveIpv4(service.host), "127.0.0.1") << service.host;
     }
 }
 

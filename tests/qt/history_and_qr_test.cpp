@@ -429,7 +429,7 @@ TEST_F(HistoryDialogTest, ListsNewestFirstAndFilters)
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), Q("历史记录"));
     EXPECT_EQ(Column(*dialog, 2), (QStringList{Q("http://bailu.cn/c"), Q("http://dwz.cn/b"), Q("http://tamlo.cn/a")}));
-    EXPECT_EQ(Column(*dialog, 1), (QStringList{Q("百路"), Q("百度"), Q("Tamlo")}));
+    EXPECT_EQ(Column(*dialog, 1), (QStringList{Q("百路短网址"), Q("百度短网址"), Q("Tamlo短网址")}));
     EXPECT_EQ(Column(*dialog, 3).at(1), Q("http://例子.cn/second"));
     EXPECT_FALSE(dialog->findChild<QLabel*>(QStringLiteral("historyProblem"))->isVisible());
     QTest::qWait(50);
