@@ -3,6 +3,7 @@
 // was already committed, and two processes writing at once keep everything.
 #include "history/history_store.h"
 
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -249,7 +250,8 @@ int InChildAsOrdinaryUser(Work work)
 {
     const pid_t child = ::fork();
     if (child == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+        // Root's supplementary groups go first: an ordinary user has none of them.
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
             ::_exit(100);
         }
         ::_exit(work());
