@@ -1,7 +1,10 @@
 #pragma once
 
-// A fresh folder under /tmp, removed with everything in it at the end. It is
-// open to every user, so a test can look at it as an ordinary user too.
+// A fresh folder of its own for one test, in the temporary folder, removed
+// with everything in it at the end. Nothing a test writes goes straight into
+// the shared temporary folder: a run by another user, or a second run at the
+// same time, would meet its files there. It is open to every user, so a test
+// can look at it as an ordinary user too.
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,7 +17,7 @@ class TempFolder {
 public:
     TempFolder()
     {
-        std::string pattern = "/tmp/tamlo_history_XXXXXX";
+        std::string pattern = (std::filesystem::temp_directory_path(ignored_) / "tamlo_test_XXXXXX").string();
         if (::mkdtemp(pattern.data()) != nullptr) {
             path_ = pattern;
             std::filesystem::permissions(path_, std::filesystem::perms::all, ignored_);

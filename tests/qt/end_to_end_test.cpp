@@ -32,6 +32,7 @@
 #include "services/service_table.h"
 #include "services/service_routines.h"
 #include "services_stand_in.h"
+#include "support/lateness_watch.h"
 #include "temp_folder.h"
 
 namespace tamlo {
@@ -291,12 +292,16 @@ TEST_F(EndToEndTest, WindowClosedDuringARequestEndsTheProgramWithinASecond)
         },
         Qt::QueuedConnection);
 
+    testing::LatenessWatch watch;
     const int exitCode = QApplication::exec();  // a lost quit would hang here (the test's timeout)
     const auto closing = std::chrono::steady_clock::now() - closed;
+    const std::chrono::milliseconds lateness = watch.Stop();
 
     EXPECT_EQ(exitCode, 0);
     EXPECT_TRUE(closedDuringRequest);
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(closing).count(), 1000);
+    // A second, plus what the watch saw of the process waiting its turn.
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(closing).count(), 1000 + lateness.count())
+        << "woken up to " << lateness.count() << " ms late";
     // The request came back failed; its result went to the closed window only.
     EXPECT_EQ(GetBoxText(*Box(2)), Text(ServiceFallbackText));
 }

@@ -63,7 +63,7 @@ std::string DecodeWithZbar(const fs::path& png)
     // Its standard error only talks about D-Bus.
     const std::string command = "zbarimg --quiet --raw '" + png.string() + "' 2>/dev/null";
     std::string output;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    if (FILE* pipe = ::popen(command.c_str(), "re")) {
         char buffer[512];
         std::size_t n = 0;
         while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
@@ -390,7 +390,10 @@ TEST(QrCodeTest, AddressTooLongForAnyCodeIsRefused)
     QrDialog dialog(tooLong, nullptr);
     EXPECT_FALSE(dialog.findChild<QPushButton*>(QStringLiteral("qrSave"))->isEnabled());
     EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("qrPicture"))->text(), Q("网址太长，无法生成二维码"));
-    EXPECT_FALSE(dialog.SaveTo(QStringLiteral("/tmp/never.png")));
+    const testing::TempFolder folder;  // no fixed name in the shared temporary folder
+    const fs::path never = folder.Path() / "never.png";
+    EXPECT_FALSE(dialog.SaveTo(QString::fromStdString(never.string())));
+    EXPECT_FALSE(fs::exists(never));
 }
 
 class HistoryDialogTest : public WindowHistoryTest {

@@ -22,7 +22,8 @@ namespace {
 // at the same time can take the port. -1 when there is none.
 int BindClosedPort(int& port)
 {
-    const int socketFd = socket(AF_INET, SOCK_STREAM, 0);
+    // Close-on-exec: a stand-in started later must not keep the port taken.
+    const int socketFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (socketFd < 0) {
         return -1;
     }

@@ -42,12 +42,14 @@ path of an absolute-form proxy request counts the same way):
 Runs until its standard input closes, so it never outlives the test.
 """
 
-import os
 import socketserver
 import ssl
 import sys
 import threading
 import time
+
+sys.dont_write_bytecode = True  # the source tree may belong to another user
+import stand_in_start  # noqa: E402
 
 released = threading.Event()
 requests_seen = []
@@ -256,11 +258,7 @@ def main():
     while len(arguments) >= 3 and arguments[0] == "--tls":
         servers.append(TlsServer(("127.0.0.1", 0), Handler, arguments[1], arguments[2]))
         arguments = arguments[3:]
-    print(" ".join(str(server.server_address[1]) for server in servers), flush=True)
-    for server in servers:
-        threading.Thread(target=server.serve_forever, daemon=True).start()
-    sys.stdin.read()
-    os._exit(0)  # handlers still waiting (/stall, /big) end with the process
+    stand_in_start.serve(servers)
 
 
 if __name__ == "__main__":

@@ -30,7 +30,7 @@ std::string LongHostName(std::size_t size)
 // A port of 127.0.0.1 on which nothing listens (it was free a moment ago).
 int ClosedPort()
 {
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
