@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "services/service_hosts.h"
+#include "services/service_table.h"
 #include "stand_in_server.h"
 #include "web/http_settings.h"
 #include "web/web_fetch.h"
@@ -33,9 +33,9 @@ struct ServiceRequest {
 };
 
 const ServiceRequest kServices[] = {
-    {tamlo::TamloServiceHost, "/index.php?url=http://example.com/page", nullptr},
-    {tamlo::BaiduServiceHost, "/create.php", "url=http://example.com/page"},
-    {tamlo::BailuServiceHost, "/api?url=http://example.com/page", nullptr},
+    {tamlo::ServiceHost("tamlo"), "/index.php?url=http://example.com/page", nullptr},
+    {tamlo::ServiceHost("baidu"), "/create.php", "url=http://example.com/page"},
+    {tamlo::ServiceHost("bailu"), "/api?url=http://example.com/page", nullptr},
 };
 
 // The services' stand-in on a free port, with the three names leading there.

@@ -9,6 +9,11 @@ if(NOT CMAKE_CROSSCOMPILING_EMULATOR AND CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux"
   set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh ${CMAKE_BINARY_DIR}/wine)
 endif()
 
+# No loader of shared libraries at first use here: everything is linked in.
+if(NOT TAMLO_LINK_AT_BUILD)
+  message(FATAL_ERROR "The Windows build links libcurl, SQLite and libqrencode in: configure with -DTAMLO_LINK_AT_BUILD=ON")
+endif()
+
 add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 NOMINMAX WIN32_LEAN_AND_MEAN)
 add_link_options(-static)
 # pkg-config (libqrencode) looks only at the Windows libraries, never at the

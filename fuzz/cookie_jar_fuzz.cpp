@@ -11,6 +11,13 @@
 //   all-digit names count as addresses), a cookie that reaches a host under
 //   the narrow reading must, and it never reaches one the broad reading
 //   excludes.
+// - RFC 6265 5.2/5.3 on the same cookie: a Domain naming the setter, put
+//   last, wins over any earlier one (blanks around its name and value make
+//   no difference); one with two leading dots is refused. A nameless
+//   cookie is its data read as a whole line, split at its first "=".
+// - A plain line "name=value" (no blanks at its ends, no ";", no control
+//   byte) goes through the exchange's split and the store and comes back to
+//   its setter byte for byte, whatever the split did with bytes above 0x7F.
 
 #include <arpa/inet.h>
 
@@ -126,6 +133,67 @@ void CheckReadCookie(const std::string& setter, const tamlo::http::Cookie& cooki
     FUZZ_CHECK(!IsAddressNarrow(setter));
 }
 
+bool SameExceptDomain(const tamlo::http::Cookie& a, const tamlo::http::Cookie& b)
+{
+    return a.name == b.name && a.value == b.value && a.path == b.path && a.secure == b.secure &&
+           a.expires == b.expires;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+void CheckAttributeRules(std::string_view setter, std::string_view name, std::string_view data,
+                         const tamlo::http::Cookie& cookie)
+{
+    const std::string host = Lower(setter);
+    if (host.find(';') != std::string::npos || host.starts_with('.') || IsBlank(host.back()) ||
+        host.find("..") != std::string::npos) {
+        return;  // the host cannot be written as a Domain value, or has an empty label
+    }
+    const std::string own = std::string(data) + "; \tDomain\t=\t" + host + "\t";
+    const std::optional<tamlo::http::Cookie> withOwn = tamlo::http::ReadCookie(setter, name, own, Now);
+    FUZZ_CHECK(withOwn && withOwn->domain == host && SameExceptDomain(*withOwn, cookie));
+    const std::string twoDots = std::string(data) + "; domain=.." + host;
+    FUZZ_CHECK(!tamlo::http::ReadCookie(setter, name, twoDots, Now));
+}
+
+void CheckNamelessReading(std::string_view setter, std::string_view data)
+{
+    const std::string_view firstPair = data.substr(0, data.find(';'));
+    const std::size_t equals = firstPair.find('=');
+    const std::optional<tamlo::http::Cookie> nameless = tamlo::http::ReadCookie(setter, "", data, Now);
+    if (equals == std::string_view::npos) {
+        FUZZ_CHECK(!nameless);
+        return;
+    }
+    const std::string_view name = data.substr(0, equals);
+    if (name.find_first_not_of(" \t") == std::string_view::npos) {
+        FUZZ_CHECK(!nameless);  // still no name
+        return;
+    }
+    const std::optional<tamlo::http::Cookie> named = tamlo::http::ReadCookie(setter, name, data.substr(equals + 1), Now);
+    FUZZ_CHECK(nameless.has_value() == named.has_value());
+    if (nameless) {
+        FUZZ_CHECK(nameless->CookieFileLine() == named->CookieFileLine());
+    }
+}
+
+void CheckLineGoesBackAsSet(std::string_view setter, std::string_view line)
+{
+    const std::size_t equals = line.find('=');
+    if (equals == 0 || equals == std::string_view::npos || line.find(';') != std::string_view::npos ||
+        HasControlByte(line) || IsBlank(line.front()) || IsBlank(line.back()) || IsBlank(line[equals - 1]) ||
+        (equals + 1 < line.size() && IsBlank(line[equals + 1]))) {
+        return;
+    }
+    const tamlo::http::CookieLineParts parts = tamlo::http::SplitCookieLine(line);
+    const std::optional<tamlo::http::Cookie> cookie = tamlo::http::ReadCookie(setter, parts.name, parts.data, Now);
+    const std::optional<tamlo::http::Cookie> direct = tamlo::http::ReadCookie(setter, line.substr(0, equals), "x", Now);
+    FUZZ_CHECK(cookie.has_value() == direct.has_value());  // only the host can refuse it
+    if (cookie) {
+        FUZZ_CHECK(tamlo::http::CookieHeaderValue({*cookie}, setter, "/", Now, false) == line);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -139,11 +207,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::string_view setter = lines[0];
+    CheckNamelessReading(setter, lines[2]);
+    CheckLineGoesBackAsSet(setter, lines[2]);
     const std::optional<tamlo::http::Cookie> cookie = tamlo::http::ReadCookie(setter, lines[1], lines[2], Now);
     if (!cookie) {
         return 0;
     }
     CheckReadCookie(Lower(setter), *cookie);
+    CheckAttributeRules(setter, lines[1], lines[2], *cookie);
 
     const std::string requestHost = Lower(lines[3]);
     const std::string_view requestPath = lines[4].starts_with('/') ? lines[4] : std::string_view("/");

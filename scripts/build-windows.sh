@@ -7,11 +7,11 @@
 #   build-windows.sh --all     the program, its test build and every suite
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh --windows
 bash scripts/windows-deps.sh
 jobs="$(nproc)"
 cmake --no-warn-unused-cli -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DBUILD_TESTING=ON >/dev/null
+  -DBUILD_TESTING=ON -DTAMLO_LINK_AT_BUILD=ON >/dev/null
 if [ "${1:-}" = "--all" ]; then
   cmake --build build-windows -j "$jobs"
 else

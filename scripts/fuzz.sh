@@ -2,7 +2,8 @@
 # Builds every fuzz target with clang (libFuzzer, AddressSanitizer, UBSan) in
 # build-fuzz/ and runs each one for FUZZ_SECONDS (default 30) from its seed
 # corpus in fuzz/corpus/<target>/. A failed property, a crash, a leak or a
-# sanitizer report fails the run. The seeds in the repository are only read.
+# sanitizer report fails the run, and the input that failed is printed as hex.
+# The seeds in the repository are only read.
 # FUZZ_SEED (default 1) fixes libFuzzer's choices, so a CI run explores the
 # same inputs every time; FUZZ_SEED=0 lets it pick, for longer runs by hand.
 set -euo pipefail
@@ -29,13 +30,19 @@ for seeds in fuzz/corpus/*/; do
   mkdir -p "$work/$target"
   # New inputs go to the scratch folder; the repository's seeds stay as they are.
   if "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -seed="$seed" \
-       -artifact_prefix="$work/" "$work/$target" "$seeds" >"$work/$target.log" 2>&1; then
+       -artifact_prefix="$work/$target-" "$work/$target" "$seeds" >"$work/$target.log" 2>&1; then
     runs=$(grep -m1 -oE 'stat::number_of_executed_units: *[0-9]+' "$work/$target.log" | grep -oE '[0-9]+$' || echo '?')
     echo "fuzz: $target passed, $runs inputs in ${seconds} s"
     passed=$((passed + 1))
   else
     echo "fuzz: $target FAILED; its log ends:" >&2
     tail -n 40 "$work/$target.log" >&2
+    # CI throws its folder away: the input that failed goes into the log.
+    for input in "$work/$target"-{crash,leak,timeout,oom,slow-unit}-*; do
+      [ -f "$input" ] || continue
+      echo "fuzz: $target failing input $(basename "$input") ($(stat -c %s "$input") bytes), hex:" >&2
+      od -An -v -tx1 "$input" | head -n 256 >&2
+    done
     failed=$((failed + 1))
   fi
 done

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs. Safe to run again: when
 # everything is present it only checks and returns.
+#   setup.sh             what the test command needs (Linux)
+#   setup.sh --windows   that, and the Windows build's cross compilers, wine64
+#                        and Debian's source entries (build-windows.sh calls it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,14 +19,22 @@ packages=(
   xvfb xauth
   libsqlite3-dev libqrencode-dev
   zbar-tools
+  librsvg2-bin qt6-translations-l10n
+  dpkg-dev lintian desktop-file-utils appstream xdotool x11-utils
   iproute2 util-linux
   ca-certificates openssl
-  # The Windows stage: mingw-w64 cross compilers, wine64 to run the result,
-  # tcl to make SQLite's amalgamation, dpkg-dev to unpack Debian's sources.
-  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
-  wine64 wine
-  tcl dpkg-dev
 )
+windows=0
+if [ "${1:-}" = "--windows" ]; then
+  windows=1
+  # The Windows build: mingw-w64 cross compilers, wine64 to run the result,
+  # tcl to make SQLite's amalgamation, dpkg-dev to unpack Debian's sources.
+  packages+=(
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
+    wine64 wine
+    tcl dpkg-dev
+  )
+fi
 
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then
@@ -43,7 +54,11 @@ if [ ${#missing[@]} -ne 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-# The Windows stage builds curl, SQLite and libqrencode from Debian's source
+if [ "$windows" -eq 0 ]; then
+  exit 0
+fi
+
+# The Windows build makes curl, SQLite and libqrencode from Debian's source
 # packages (scripts/windows-deps.sh), which needs a deb-src entry beside each
 # of Debian's deb entries: same address, suite and key. Written into files of
 # our own, only when they would change.

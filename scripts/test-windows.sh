@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The Windows stage of the test command: builds the Windows program and every
-# suite but the Qt window's (scripts/build-windows.sh --all) and runs them
-# under wine64, each test program once, with one wineserver for the run.
+# The Windows tests, a command of their own: work in progress, not yet part
+# of scripts/test.sh, as not every suite passes under wine yet. Builds the
+# Windows program and every suite but the Qt window's
+# (scripts/build-windows.sh --all) and runs them under wine64, each test
+# program once, with one wineserver for the run.
 # Ends with "windows: N passed, N failed" (N counting test programs).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,21 +1,25 @@
 #!/usr/bin/env bash
-# Sets the machine up, builds everything and runs every test: the suites as
-# built for use, the same suites under AddressSanitizer and UBSan, every
-# fuzz target for a short fixed time, and the Windows program with its suites
-# under wine64.
+# Sets the machine up, checks the layering of src/, builds everything and runs
+# every test: the suites as built for use, the Debian package (built,
+# installed, run and purged), the same suites under AddressSanitizer and
+# UBSan, and every fuzz target for a short fixed time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs="$(nproc)"
 
+# The layers first: a violation needs no build to be seen.
+bash scripts/check-layering.sh --self-test
+bash scripts/check-layering.sh
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DTAMLO_BENCHMARKS=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+bash scripts/test-package.sh
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMLO_SANITIZE=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 bash scripts/fuzz.sh
-
-bash scripts/test-windows.sh

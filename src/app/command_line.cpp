@@ -10,6 +10,7 @@
 #include "app/command_line_options.h"
 #include "app/console_text.h"
 #include "app/history_recording.h"
+#include "app/missing_client.h"
 #include "app/program.h"
 #include "app/program_documents.h"
 #include "app/progress_line.h"
@@ -25,11 +26,6 @@ namespace tamlo {
 namespace {
 
 constexpr const char* Name = "tamlo_shorturl: ";
-
-std::string ToUtf8(const Text& gbk)
-{
-    return ConvertCodePage(gbk, GbkCodePage, Utf8CodePage).Str();
-}
 
 void PrintLine(std::FILE* stream, const std::string& line)
 {
@@ -67,6 +63,10 @@ std::string LocalTime(std::int64_t milliseconds)
 int ListHistory(const HistoryStore& store, const std::string& filter)
 {
     const HistoryListing listing = store.List(filter);
+    // Someone at a terminal learns why nothing came; a script reads nothing.
+    if (listing.entries.empty() && !listing.problem && ::isatty(2) != 0) {
+        PrintLine(stderr, "（无历史记录）");
+    }
     for (const HistoryEntry& entry : listing.entries) {
         std::string line = LocalTime(entry.madeAtMs);
         for (const std::string* field : {&entry.service, &entry.shortUrl, &entry.longUrl}) {
@@ -98,9 +98,8 @@ int Shorten(const CommandLineOptions& options, const HistoryStore& store)
     const int total = static_cast<int>(addresses.size());
 
     ProgramDocuments documents;
-    const ServiceRoutine routine = BindServiceRoutines(documents.BaiduReply(), documents.BailuReply())
-                                       .at(static_cast<std::size_t>(options.service));
-    const char* serviceKey = ServiceKeys.at(static_cast<std::size_t>(options.service));
+    const ServiceRoutine routine = BindServiceRoutines(documents.Replies()).at(options.service);
+    const char* serviceKey = Services.at(options.service).key;
     HistoryProblemLines problemLines;
     const bool showProgress = options.fromStandardInput && total > ProgressThreshold && IsInteractiveTerminal(stderr);
     ProgressLine progress(stderr, showProgress, total);
@@ -112,10 +111,10 @@ int Shorten(const CommandLineOptions& options, const HistoryStore& store)
         const Text result = longUrl.IsEmpty() ? Text() : routine(longUrl);
         progress.Wipe();
         if (longUrl.IsEmpty()) {
-            PrintLine(stderr, Name + ToUtf8(Text(EmptySourceMessage)));
+            PrintLine(stderr, Name + GbkToUtf8(Text(EmptySourceMessage)));
             ++failures;
         } else if (result == Text(ServiceFallbackText)) {
-            PrintLine(stderr, Name + address + ": " + ToUtf8(result));
+            PrintLine(stderr, Name + address + ": " + GbkToUtf8(result));
             ++failures;
         } else {
             // Into the history first: a kill after the print never loses it.
@@ -126,7 +125,8 @@ int Shorten(const CommandLineOptions& options, const HistoryStore& store)
                     }
                 }
             }
-            PrintLine(stdout, ToUtf8(result));
+            // The address as given, so that a script can match it to its input.
+            PrintLine(stdout, options.tsv ? address + '\t' + GbkToUtf8(result) : GbkToUtf8(result));
         }
         progress.Show(++done, failures);
     }
@@ -161,10 +161,11 @@ int RunCommandLine(int argc, char** argv)
 
 int RunCommandLine(const std::vector<std::string>& arguments)
 {
+    InstallMissingClientPolicy([](const Text& message) { PrintLine(stderr, Name + GbkToUtf8(message)); });
     try {
         return Run(arguments);
     } catch (const std::bad_alloc&) {
-        PrintLine(stderr, Name + ToUtf8(Text(OutOfMemoryMessage)));
+        PrintLine(stderr, Name + GbkToUtf8(Text(OutOfMemoryMessage)));
     } catch (...) {
         PrintLine(stderr, std::string(Name) + "内部错误");
     }

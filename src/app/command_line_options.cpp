@@ -4,18 +4,20 @@
 
 #include <algorithm>
 
-#include "app/history_recording.h"
+#include "app/option_table.h"
+#include "services/service_table.h"
 
 namespace tamlo {
 
 namespace {
 
 enum OptionId { ServiceOption = 's', HelpOption = 'h', VersionOption = 'V', NoHistoryOption = 1000,
-                HistoryOption, ClearHistoryOption };
+                HistoryOption, ClearHistoryOption, TsvOption };
 
 constexpr option LongOptions[] = {
     {"service", required_argument, nullptr, ServiceOption},
     {"no-history", no_argument, nullptr, NoHistoryOption},
+    {"tsv", no_argument, nullptr, TsvOption},
     {"history", no_argument, nullptr, HistoryOption},
     {"clear-history", no_argument, nullptr, ClearHistoryOption},
     {"help", no_argument, nullptr, HelpOption},
@@ -23,14 +25,30 @@ constexpr option LongOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-int ServiceIndex(const std::string& name)
+// "tamlo|baidu|bailu" with `separator` between the names.
+std::string ServiceNames(const char* separator)
 {
-    for (std::size_t index = 0; index < ServiceKeys.size(); ++index) {
-        if (name == ServiceKeys.at(index)) {
-            return static_cast<int>(index);
-        }
+    std::string names;
+    for (const ServiceEntry& service : Services) {
+        names += names.empty() ? "" : separator;
+        names += service.commandLineName;
     }
-    return -1;
+    return names;
+}
+
+// "用哪个服务缩短：tamlo（Tamlo短网址）、" and so on: the --service
+// description's lines, two services to a line after the first.
+std::vector<std::string> ServiceChoices()
+{
+    std::vector<std::string> lines{"用哪个服务缩短："};
+    for (std::size_t index = 0; index < Services.size(); ++index) {
+        if (index % 2 == 1) {
+            lines.emplace_back();
+        }
+        lines.back() += std::string(Services.at(index).commandLineName) + "（" + Services.at(index).displayName + "）";
+        lines.back() += index + 1 < Services.size() ? "、" : "";
+    }
+    return lines;
 }
 
 ParsedCommandLine Error(std::string text)
@@ -42,26 +60,29 @@ ParsedCommandLine Error(std::string text)
 
 std::string UsageText()
 {
-    return "用法：tamlo_shorturl --service tamlo|baidu|bailu [--no-history] 网址…\n"
-           "      tamlo_shorturl --service tamlo|baidu|bailu [--no-history] -\n"
+    const std::string names = ServiceNames("|");
+    const std::vector<OptionHelp> options = {
+        {"-s, --service 服务", ServiceChoices()},
+        {"-", {"从标准输入读取网址，每行一个"}},
+        {"    --no-history", {"不把结果记入历史"}},
+        {"    --tsv", {"每行输出原网址（按给出的原样）、一个制表符和短网址，", "便于与输入一一对应"}},
+        {"    --history [文字]", {"列出历史记录，最新的在前；给出文字时只列出原网址或", "短网址含有该文字的记录"}},
+        {"    --clear-history", {"清除历史记录"}},
+        {"-h, --help", {"显示本说明"}},
+        {"-V, --version", {"显示版本"}},
+    };
+    return "用法：tamlo_shorturl --service " + names + " [--no-history] [--tsv] 网址…\n"
+           "      tamlo_shorturl --service " + names + " [--no-history] [--tsv] -\n"
            "      tamlo_shorturl --history [文字]\n"
            "      tamlo_shorturl --clear-history\n"
            "不带参数启动时打开窗口。\n"
            "\n"
-           "  -s, --service 服务  用哪个服务缩短：tamlo（Tamlo短网址）、baidu（百度短网址）、\n"
-           "                      bailu（百路短网址）\n"
-           "  -                   从标准输入读取网址，每行一个\n"
-           "      --no-history    不把结果记入历史\n"
-           "      --history [文字] 列出历史记录，最新的在前；给出文字时只列出原网址或\n"
-           "                      短网址含有该文字的记录\n"
-           "      --clear-history 清除历史记录\n"
-           "  -h, --help          显示本说明\n"
-           "  -V, --version       显示版本\n"
-           "\n"
-           "每个短网址输出一行到标准输出；失败的网址不输出，在标准错误说明。\n"
-           "退出状态：0 全部成功，1 有网址失败，2 用法错误。\n"
-           "历史记录保存在 $XDG_DATA_HOME/tamlo_shorturl/history.sqlite\n"
-           "（未设置 XDG_DATA_HOME 时为 ~/.local/share/tamlo_shorturl/history.sqlite）。\n";
+           + OptionTable(options)
+           + "\n"
+             "每个短网址输出一行到标准输出；失败的网址不输出，在标准错误说明。\n"
+             "退出状态：0 全部成功，1 有网址失败，2 用法错误。\n"
+             "历史记录保存在 $XDG_DATA_HOME/tamlo_shorturl/history.sqlite\n"
+             "（未设置 XDG_DATA_HOME 时为 ~/.local/share/tamlo_shorturl/history.sqlite）。\n";
 }
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
@@ -95,13 +116,15 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         }
         switch (id) {
         case ServiceOption:
-            options.service = ServiceIndex(optarg);
-            if (options.service < 0) {
-                return Error(std::string("未知的服务“") + optarg + "”，可用 tamlo、baidu、bailu");
+            if (const ServiceEntry* service = ServiceWithCommandLineName(optarg)) {
+                options.service = static_cast<std::size_t>(service - Services.data());
+            } else {
+                return Error(std::string("未知的服务“") + optarg + "”，可用 " + ServiceNames("、"));
             }
             serviceGiven = true;
             break;
         case NoHistoryOption: options.record = false; break;
+        case TsvOption: options.tsv = true; break;
         case HistoryOption: options.action = CommandAction::ListHistory; ++actions; break;
         case ClearHistoryOption: options.action = CommandAction::ClearHistory; ++actions; break;
         case HelpOption: options.action = CommandAction::Help; ++actions; break;
@@ -121,8 +144,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         return ParsedCommandLine{options, {}};
     }
     if (actions == 1) {
-        if (serviceGiven || !options.record) {
-            return Error("--service 和 --no-history 只用于缩短网址");
+        if (serviceGiven || !options.record || options.tsv) {
+            return Error("--service、--no-history 和 --tsv 只用于缩短网址");
         }
         if (options.action == CommandAction::ListHistory && words.size() <= 1) {
             options.historyFilter = words.empty() ? std::string() : words.front();
@@ -135,7 +158,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
                                                                   : "--clear-history 不接受其他参数");
     }
     if (!serviceGiven) {
-        return Error("缺少 --service tamlo|baidu|bailu");
+        return Error("缺少 --service " + ServiceNames("|"));
     }
     if (words.empty()) {
         return Error("缺少要缩短的网址（或用 - 从标准输入读取）");

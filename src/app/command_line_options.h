@@ -3,6 +3,7 @@
 // What the command line asks for. Parsing never prints: a usage error comes
 // back as its one-line text.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,9 @@ enum class CommandAction { Shorten, ListHistory, ClearHistory, Help, Version };
 
 struct CommandLineOptions {
     CommandAction action = CommandAction::Shorten;
-    int service = 0;  // index into ServiceKeys: 0 tamlo, 1 baidu, 2 bailu
+    std::size_t service = 0;  // index into Services
     bool record = true;
+    bool tsv = false;                 // each result as "long address<TAB>short address"
     bool fromStandardInput = false;   // the only address was "-"
     std::vector<std::string> addresses;  // UTF-8, as given
     std::string historyFilter;           // UTF-8; empty lists everything

@@ -7,22 +7,13 @@
 
 namespace tamlo {
 
-namespace {
-
-std::string ToUtf8(const Text& gbk)
-{
-    return ConvertCodePage(gbk, GbkCodePage, Utf8CodePage).Str();
-}
-
-}  // namespace
-
 std::optional<HistoryProblem> RecordShortening(const HistoryStore& store, const char* serviceKey, const Text& longUrl,
                                                const Text& result)
 {
     if (result == Text(ServiceFallbackText)) {
         return std::nullopt;
     }
-    return store.Record(HistoryEntry{NowMilliseconds(), serviceKey, ToUtf8(longUrl), ToUtf8(result)});
+    return store.Record(HistoryEntry{NowMilliseconds(), serviceKey, GbkToUtf8(longUrl), GbkToUtf8(result)});
 }
 
 std::optional<std::string> HistoryProblemLines::LineFor(const HistoryProblem& problem)
@@ -34,12 +25,12 @@ std::optional<std::string> HistoryProblemLines::LineFor(const HistoryProblem& pr
     return line;
 }
 
-std::array<ServiceRoutine, 3> RecordingRoutines(std::array<ServiceRoutine, 3> routines, const HistoryStore& store,
-                                                HistoryProblemLines& lines)
+std::array<ServiceRoutine, ServiceCount> RecordingRoutines(std::array<ServiceRoutine, ServiceCount> routines,
+                                                           const HistoryStore& store, HistoryProblemLines& lines)
 {
-    std::array<ServiceRoutine, 3> recording;
+    std::array<ServiceRoutine, ServiceCount> recording;
     for (std::size_t page = 0; page < routines.size(); ++page) {
-        recording.at(page) = [inner = std::move(routines.at(page)), key = ServiceKeys.at(page), &store,
+        recording.at(page) = [inner = std::move(routines.at(page)), key = Services.at(page).key, &store,
                               &lines](const Text& longUrl) {
             Text result = inner(longUrl);
             if (result == Text(ServiceFallbackText)) {

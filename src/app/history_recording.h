@@ -11,12 +11,10 @@
 
 #include "app/shorten_command.h"
 #include "history/history_store.h"
+#include "services/service_table.h"
 #include "text/text.h"
 
 namespace tamlo {
-
-// The services as the history and the command line name them, in page order.
-inline constexpr std::array<const char*, 3> ServiceKeys = {"tamlo", "baidu", "bailu"};
 
 // Records `result` for `longUrl` unless it is the fallback text. Both texts
 // are code page 936 and go into the file as UTF-8.
@@ -42,7 +40,7 @@ private:
 
 // The pages' routines, each recording its results in `store` before handing
 // them to the command; problems go to standard error through `lines`.
-std::array<ServiceRoutine, 3> RecordingRoutines(std::array<ServiceRoutine, 3> routines, const HistoryStore& store,
-                                                HistoryProblemLines& lines);
+std::array<ServiceRoutine, ServiceCount> RecordingRoutines(std::array<ServiceRoutine, ServiceCount> routines,
+                                                           const HistoryStore& store, HistoryProblemLines& lines);
 
 }  // namespace tamlo

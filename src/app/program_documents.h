@@ -8,9 +8,9 @@
 #include <functional>
 #include <memory>
 
-namespace tamlo {
+#include "services/service_table.h"
 
-class JsonDocument;
+namespace tamlo {
 
 class ProgramDocuments {
 public:
@@ -25,6 +25,7 @@ public:
 
     JsonDocument& BaiduReply() { return *baiduReply_; }
     JsonDocument& BailuReply() { return *bailuReply_; }
+    ServiceReplies Replies() { return ServiceReplies{*baiduReply_, *bailuReply_}; }
 
     // Destroys and releases BaiduReply, then BailuReply; later calls do nothing.
     void Shutdown();

@@ -8,10 +8,9 @@ namespace tamlo {
 
 ProgramState::ProgramState(std::optional<std::filesystem::path> historyFile) : history_(std::move(historyFile)) {}
 
-std::array<ServiceRoutine, 3> ProgramState::RecordingServiceRoutines()
+std::array<ServiceRoutine, ServiceCount> ProgramState::RecordingServiceRoutines()
 {
-    return RecordingRoutines(BindServiceRoutines(documents_.BaiduReply(), documents_.BailuReply()), history_,
-                             historyProblems_);
+    return RecordingRoutines(BindServiceRoutines(documents_.Replies()), history_, historyProblems_);
 }
 
 }  // namespace tamlo

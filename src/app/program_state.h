@@ -1,7 +1,7 @@
 #pragma once
 
 // What the program holds from start to end, whichever window shows it: the
-// two documents, the history and the three services' routines, bound to the
+// two documents, the history and the services' routines, bound to the
 // documents and recording every result in the history.
 
 #include <array>
@@ -12,6 +12,7 @@
 #include "app/program_documents.h"
 #include "app/shorten_command.h"
 #include "history/history_store.h"
+#include "services/service_table.h"
 
 namespace tamlo {
 
@@ -22,7 +23,7 @@ public:
     ProgramState& operator=(const ProgramState&) = delete;
 
     // One routine per page, in page order; they refer to this object.
-    std::array<ServiceRoutine, 3> RecordingServiceRoutines();
+    std::array<ServiceRoutine, ServiceCount> RecordingServiceRoutines();
 
     const HistoryStore& History() const { return history_; }
     const HistoryProblemLines& HistoryProblems() const { return historyProblems_; }

@@ -1,16 +1,16 @@
 #include "app/service_bindings.h"
 
-#include "services/service_routines.h"
-
 namespace tamlo {
 
-std::array<ServiceRoutine, 3> BindServiceRoutines(JsonDocument& baiduReply, JsonDocument& bailuReply)
+std::array<ServiceRoutine, ServiceCount> BindServiceRoutines(const ServiceReplies& replies)
 {
-    return {
-        [](const Text& longUrl) { return ShortenViaTamlo(longUrl); },
-        [&baiduReply](const Text& longUrl) { return ShortenViaBaidu(baiduReply, longUrl); },
-        [&bailuReply](const Text& longUrl) { return ShortenViaBailu(bailuReply, longUrl); },
-    };
+    std::array<ServiceRoutine, ServiceCount> routines;
+    for (std::size_t page = 0; page < ServiceCount; ++page) {
+        routines.at(page) = [replies, shorten = Services.at(page).shorten](const Text& longUrl) {
+            return shorten(replies, longUrl);
+        };
+    }
+    return routines;
 }
 
 }  // namespace tamlo

@@ -3,12 +3,11 @@
 #include <array>
 
 #include "app/shorten_command.h"
+#include "services/service_table.h"
 
 namespace tamlo {
 
-class JsonDocument;
-
-// The three pages' routines, in page order, bound to the program's documents.
-std::array<ServiceRoutine, 3> BindServiceRoutines(JsonDocument& baiduReply, JsonDocument& bailuReply);
+// The services' routines, in page order, bound to the program's documents.
+std::array<ServiceRoutine, ServiceCount> BindServiceRoutines(const ServiceReplies& replies);
 
 }  // namespace tamlo

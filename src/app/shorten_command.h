@@ -1,6 +1,6 @@
 #pragma once
 
-// The one flow behind the three buttons: read the page's source box, refuse
+// The one flow behind every page's button: read the page's source box, refuse
 // an empty one, hand the text unchanged to the page's service routine and
 // show what comes back in the page's result box. The boxes and the message
 // are the front end's: the flow reaches them only through ShortenPage.

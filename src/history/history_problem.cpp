@@ -3,9 +3,8 @@
 #include <string>
 #include <system_error>
 
-#include <sqlite3.h>
-
 #include "history/history_location.h"
+#include "history/sqlite_library.h"
 #include "history/system_errors.h"
 
 namespace tamlo {
@@ -42,7 +41,7 @@ bool NotWritable(const std::filesystem::path& file)
 
 HistoryProblemKind KindOf(sqlite3* db, int rc, const std::filesystem::path& file)
 {
-    const int systemError = db != nullptr ? sqlite3_system_errno(db) : 0;
+    const int systemError = db != nullptr ? Sqlite()->system_errno(db) : 0;
     switch (rc & 0xFF) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED: return HistoryProblemKind::Locked;
@@ -88,7 +87,11 @@ HistoryProblem ProblemFromSqlite(sqlite3* db, int rc, const std::filesystem::pat
     HistoryProblem problem;
     problem.kind = KindOf(db, rc, file);
     problem.file = file;
-    problem.detail = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    if (Sqlite() == nullptr) {
+        problem.detail = std::string("cannot load ") + SqliteLibraryFile;
+    } else {
+        problem.detail = db != nullptr ? Sqlite()->errmsg(db) : Sqlite()->errstr(rc);
+    }
     return problem;
 }
 

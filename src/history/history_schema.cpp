@@ -32,7 +32,7 @@ namespace {
 SchemaStatus Fail(sqlite3* db, bool inTransaction, std::string& message)
 {
     // Read before ROLLBACK, which replaces it.
-    message = sqlite3_errmsg(db);
+    message = Sqlite()->errmsg(db);
     if (inTransaction) {
         ExecSql(db, "ROLLBACK");
     }

@@ -1,8 +1,12 @@
 #include "history/history_store.h"
 
+#include <sqlite3.h>
+
 #include <chrono>
 #include <string>
 #include <system_error>
+
+#include "history/sqlite_handles.h"
 
 namespace tamlo {
 
@@ -28,31 +32,28 @@ std::string ContainsPattern(std::string_view filter)
     return pattern;
 }
 
-}  // namespace
-
-HistoryStore::HistoryStore(std::optional<std::filesystem::path> file, int busyTimeoutMs,
-                           std::span<const char* const> schemaSteps)
-    : file_(std::move(file)), busyTimeoutMs_(busyTimeoutMs), schemaSteps_(schemaSteps)
+HistoryProblem Problem(const std::optional<std::filesystem::path>& file, sqlite3* db, int rc)
 {
+    return ProblemFromSqlite(db, rc, file.value_or(std::filesystem::path()));
 }
 
-HistoryProblem HistoryStore::Problem(sqlite3* db, int rc) const
-{
-    return ProblemFromSqlite(db, rc, file_.value_or(std::filesystem::path()));
-}
+enum class Access { Create, ExistingOnly };
 
-std::optional<HistoryProblem> HistoryStore::Open(Access access, SqliteDb& db) const
+// Opens and upgrades; nullopt with an empty `db` when the file is missing
+// and `access` is ExistingOnly.
+std::optional<HistoryProblem> Open(const std::optional<std::filesystem::path>& file, int busyTimeoutMs,
+                                   std::span<const char* const> schemaSteps, Access access, SqliteDb& db)
 {
-    if (!file_) {
+    if (!file) {
         return HistoryProblem{HistoryProblemKind::NoLocation, {}, {}};
     }
     std::error_code error;
     if (access == Access::ExistingOnly) {
-        if (!std::filesystem::exists(*file_, error)) {
+        if (!std::filesystem::exists(*file, error)) {
             return std::nullopt;
         }
     } else {
-        const std::filesystem::path folder = file_->parent_path();
+        const std::filesystem::path folder = file->parent_path();
         if (!std::filesystem::exists(folder, error)) {
             std::filesystem::create_directories(folder, error);
             if (!error) {
@@ -67,29 +68,37 @@ std::optional<HistoryProblem> HistoryStore::Open(Access access, SqliteDb& db) co
                                   error.message()};
         }
     }
-    int rc = OpenSqlite(*file_, access == Access::Create, busyTimeoutMs_, db);
+    int rc = OpenSqlite(*file, access == Access::Create, busyTimeoutMs, db);
     if (rc != SQLITE_OK) {
-        return Problem(db.get(), rc);
+        return Problem(file, db.get(), rc);
     }
     // The rollback journal, not WAL: a WAL file in a read-only folder cannot
     // even be read. Writers take turns within the busy timeout. Every record
     // is on the disk before its short address is shown.
     ExecSql(db.get(), "PRAGMA synchronous = FULL");
     std::string message;
-    switch (UpgradeSchema(db.get(), schemaSteps_, rc, message)) {
+    switch (UpgradeSchema(db.get(), schemaSteps, rc, message)) {
     case SchemaStatus::Current: return std::nullopt;
-    case SchemaStatus::TooNew: return HistoryProblem{HistoryProblemKind::TooNew, *file_, {}};
+    case SchemaStatus::TooNew: return HistoryProblem{HistoryProblemKind::TooNew, *file, {}};
     case SchemaStatus::Failed: break;
     }
-    HistoryProblem problem = Problem(db.get(), rc);
+    HistoryProblem problem = Problem(file, db.get(), rc);
     problem.detail = message;
     return problem;
+}
+
+}  // namespace
+
+HistoryStore::HistoryStore(std::optional<std::filesystem::path> file, int busyTimeoutMs,
+                           std::span<const char* const> schemaSteps)
+    : file_(std::move(file)), busyTimeoutMs_(busyTimeoutMs), schemaSteps_(schemaSteps)
+{
 }
 
 std::optional<HistoryProblem> HistoryStore::Record(const HistoryEntry& entry) const
 {
     SqliteDb db;
-    if (std::optional<HistoryProblem> problem = Open(Access::Create, db)) {
+    if (std::optional<HistoryProblem> problem = Open(file_, busyTimeoutMs_, schemaSteps_, Access::Create, db)) {
         return problem;
     }
     SqliteStatement insert;
@@ -101,10 +110,10 @@ std::optional<HistoryProblem> HistoryStore::Record(const HistoryEntry& entry) co
         BindText(insert.get(), 2, entry.service);
         BindText(insert.get(), 3, entry.longUrl);
         BindText(insert.get(), 4, entry.shortUrl);
-        rc = sqlite3_step(insert.get());
+        rc = Sqlite()->step(insert.get());
     }
     if (rc != SQLITE_DONE) {
-        return Problem(db.get(), rc);
+        return Problem(file_, db.get(), rc);
     }
     return std::nullopt;
 }
@@ -113,7 +122,7 @@ HistoryListing HistoryStore::List(std::string_view filter) const
 {
     HistoryListing listing;
     SqliteDb db;
-    listing.problem = Open(Access::ExistingOnly, db);
+    listing.problem = Open(file_, busyTimeoutMs_, schemaSteps_, Access::ExistingOnly, db);
     if (listing.problem || !db) {
         return listing;
     }
@@ -126,14 +135,14 @@ HistoryListing HistoryStore::List(std::string_view filter) const
     if (rc == SQLITE_OK) {
         BindText(select.get(), 1, filter);
         BindText(select.get(), 2, ContainsPattern(filter));
-        while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
-            listing.entries.push_back(HistoryEntry{sqlite3_column_int64(select.get(), 0),
+        while ((rc = Sqlite()->step(select.get())) == SQLITE_ROW) {
+            listing.entries.push_back(HistoryEntry{Sqlite()->column_int64(select.get(), 0),
                                                    ColumnText(select.get(), 1), ColumnText(select.get(), 2),
                                                    ColumnText(select.get(), 3)});
         }
     }
     if (rc != SQLITE_DONE) {
-        listing.problem = Problem(db.get(), rc);
+        listing.problem = Problem(file_, db.get(), rc);
     }
     return listing;
 }
@@ -141,7 +150,7 @@ HistoryListing HistoryStore::List(std::string_view filter) const
 std::optional<HistoryProblem> HistoryStore::Clear() const
 {
     SqliteDb db;
-    if (std::optional<HistoryProblem> problem = Open(Access::ExistingOnly, db)) {
+    if (std::optional<HistoryProblem> problem = Open(file_, busyTimeoutMs_, schemaSteps_, Access::ExistingOnly, db)) {
         return problem;
     }
     if (!db) {
@@ -151,7 +160,7 @@ std::optional<HistoryProblem> HistoryStore::Clear() const
     ExecSql(db.get(), "PRAGMA secure_delete = ON");
     const int rc = ExecSql(db.get(), "DELETE FROM shortening");
     if (rc != SQLITE_OK) {
-        return Problem(db.get(), rc);
+        return Problem(file_, db.get(), rc);
     }
     return std::nullopt;
 }

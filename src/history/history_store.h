@@ -15,7 +15,6 @@
 #include "history/history_entry.h"
 #include "history/history_problem.h"
 #include "history/history_schema.h"
-#include "history/sqlite_handles.h"
 
 namespace tamlo {
 
@@ -45,12 +44,6 @@ public:
     std::optional<HistoryProblem> Clear() const;
 
 private:
-    enum class Access { Create, ExistingOnly };
-    // Opens and upgrades; nullopt with an empty `db` when the file is missing
-    // and `access` is ExistingOnly.
-    std::optional<HistoryProblem> Open(Access access, SqliteDb& db) const;
-    HistoryProblem Problem(sqlite3* db, int rc) const;
-
     std::optional<std::filesystem::path> file_;
     int busyTimeoutMs_;
     std::span<const char* const> schemaSteps_;

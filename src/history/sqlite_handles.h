@@ -8,23 +8,24 @@
 #include <memory>
 #include <string_view>
 
-#include <sqlite3.h>
+#include "history/sqlite_library.h"
 
 namespace tamlo {
 
 struct SqliteCloser {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+    void operator()(sqlite3* db) const { Sqlite()->close_v2(db); }
 };
 using SqliteDb = std::unique_ptr<sqlite3, SqliteCloser>;
 
 struct SqliteFinalizer {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+    void operator()(sqlite3_stmt* statement) const { Sqlite()->finalize(statement); }
 };
 using SqliteStatement = std::unique_ptr<sqlite3_stmt, SqliteFinalizer>;
 
 // Opens `file` for reading and writing (creating it when `create`), with
 // extended result codes and a busy timeout. `db` holds the connection even
-// when opening fails, so its error message can still be read.
+// when opening fails, so its error message can still be read; it stays
+// empty, with SQLITE_CANTOPEN, when SQLite itself cannot be loaded.
 int OpenSqlite(const std::filesystem::path& file, bool create, int busyTimeoutMs, SqliteDb& db);
 
 int ExecSql(sqlite3* db, const char* sql);

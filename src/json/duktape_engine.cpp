@@ -33,14 +33,15 @@ struct alignas(16) BlockHeader {
 using Clock = std::chrono::steady_clock;
 
 struct HeapState {
-    HeapState(std::size_t heapLimit, std::chrono::milliseconds callTimeLimit, bool (*refuse)())
-        : limit(heapLimit), timeLimit(callTimeLimit), refuseAllocation(refuse)
+    HeapState(std::size_t heapLimit, std::chrono::milliseconds callTimeLimit, bool (*refuse)(), int* probes)
+        : limit(heapLimit), timeLimit(callTimeLimit), refuseAllocation(refuse), probeCalls(probes)
     {
         blocks.prev = blocks.next = &blocks;
     }
     std::size_t limit;
     std::chrono::milliseconds timeLimit;
     bool (*refuseAllocation)();
+    int* probeCalls;
     std::size_t used = 0;
     BlockHeader blocks{};
     // Where the fatal handler jumps to; set only while Duktape runs.
@@ -158,6 +159,14 @@ duk_ret_t RaiseFatal(duk_context* ctx) noexcept
     return 0;
 }
 
+duk_ret_t CountProbe(duk_context* ctx) noexcept
+{
+    duk_memory_functions functions{};
+    duk_get_memory_functions(ctx, &functions);
+    ++*static_cast<HeapState*>(functions.udata)->probeCalls;
+    return 0;
+}
+
 // ---- Work done inside duk_safe_call. Locals here stay trivially
 // destructible: a fatal error longjmps over these frames.
 
@@ -184,6 +193,13 @@ duk_ret_t DefineFatal(duk_context* ctx, void* /*udata*/) noexcept
 {
     duk_push_c_function(ctx, RaiseFatal, 0);
     duk_put_global_string(ctx, "fatal");
+    return 0;
+}
+
+duk_ret_t DefineProbe(duk_context* ctx, void* /*udata*/) noexcept
+{
+    duk_push_c_function(ctx, CountProbe, 0);
+    duk_put_global_string(ctx, "probe");
     return 0;
 }
 
@@ -235,7 +251,8 @@ duk_ret_t RunCall(duk_context* ctx, void* udata) noexcept
 class DuktapeEngine final : public ScriptEngine {
 public:
     explicit DuktapeEngine(const DuktapeOptions& options)
-        : state_(options.heapLimitBytes, options.timeLimit, options.refuseAllocationForTesting)
+        : state_(options.heapLimitBytes, options.timeLimit, options.refuseAllocationForTesting,
+                 options.probeCallsForTesting)
     {
     }
 
@@ -255,7 +272,7 @@ public:
     DuktapeEngine(const DuktapeEngine&) = delete;
     DuktapeEngine& operator=(const DuktapeEngine&) = delete;
 
-    bool Open(bool defineFatal)
+    bool Open(const DuktapeOptions& options)
     {
         std::jmp_buf escape;
         state_.escape = &escape;
@@ -268,10 +285,10 @@ public:
         if (ctx_ == nullptr) {
             return false;
         }
-        if (defineFatal) {
-            return Guarded(DefineFatal, nullptr) == DUK_EXEC_SUCCESS;
+        if (options.defineFatalForTesting && Guarded(DefineFatal, nullptr) != DUK_EXEC_SUCCESS) {
+            return false;
         }
-        return true;
+        return options.probeCallsForTesting == nullptr || Guarded(DefineProbe, nullptr) == DUK_EXEC_SUCCESS;
     }
 
     Text SetLanguage(const Text& language) override
@@ -402,7 +419,7 @@ ScriptEngineRef CreateDuktapeEngine(const DuktapeOptions& options)
 {
     try {
         auto engine = std::make_shared<DuktapeEngine>(options);
-        if (!engine->Open(options.defineFatalForTesting)) {
+        if (!engine->Open(options)) {
             return nullptr;
         }
         return engine;

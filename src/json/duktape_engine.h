@@ -7,6 +7,10 @@
 // engine fault into "发现异常" instead of ending the process. A call past its
 // time ends with "发现异常"; the engine stays usable.
 //
+// Destroying an engine runs no script: this Duktape is built without
+// finalizers (src/json/CMakeLists.txt), the one way a script could run while
+// its heap is torn down.
+//
 // The time check runs between script instructions. Work inside one built-in
 // function (a regular expression match, a sort) is bounded by Duktape's own
 // step limits and by the heap limit, not by the clock.
@@ -28,6 +32,9 @@ struct DuktapeOptions {
     // Asked before every allocation that takes more memory; true refuses it,
     // as a system out of memory would. For allocation-failure runs only.
     bool (*refuseAllocationForTesting)() = nullptr;
+    // Defines a global function probe() that counts its calls here, so that
+    // tests can tell whether a script ran at all. Never set by the program.
+    int* probeCallsForTesting = nullptr;
 };
 
 ScriptEngineRef CreateDuktapeEngine(const DuktapeOptions& options = {});

@@ -6,14 +6,13 @@
 
 namespace tamlo {
 
-namespace {
-
-// A blue tile with a white chain link: a short link.
-QPixmap DrawIcon(int size)
+// A blue tile with a white chain link: a short link. packaging/linux/tamlo_shorturl.svg
+// is the same drawing; a test holds the two together.
+QImage DrawAppIconImage(int size)
 {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal unit = size / 16.0;
     painter.setPen(Qt::NoPen);
@@ -27,18 +26,21 @@ QPixmap DrawIcon(int size)
     painter.rotate(-45);
     painter.drawRoundedRect(QRectF(-6.5 * unit, -2 * unit, 7 * unit, 4 * unit), 2 * unit, 2 * unit);
     painter.drawRoundedRect(QRectF(-0.5 * unit, -2 * unit, 7 * unit, 4 * unit), 2 * unit, 2 * unit);
-    return pixmap;
+    return image;
 }
 
-}  // namespace
-
-QIcon AppIcon()
+QIcon DrawnAppIcon()
 {
     QIcon icon;
     for (int size : {16, 32, 48}) {
-        icon.addPixmap(DrawIcon(size));
+        icon.addPixmap(QPixmap::fromImage(DrawAppIconImage(size)));
     }
     return icon;
+}
+
+QIcon AppIcon()
+{
+    return QIcon::fromTheme(QString::fromLatin1(AppIconThemeName), DrawnAppIcon());
 }
 
 }  // namespace tamlo

@@ -1,10 +1,21 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 
 namespace tamlo {
 
-// The program's own icon, drawn at the sizes a window needs.
+// The name under which the package installs the icon in the hicolor theme.
+inline constexpr const char* AppIconThemeName = "tamlo_shorturl";
+
+// The program's own icon: the installed theme's where there is one, so the
+// window matches the launcher; otherwise the drawn one.
 QIcon AppIcon();
+
+// The icon as the program draws it, at the sizes a window needs.
+QIcon DrawnAppIcon();
+
+// One drawing at the given size; the packaged SVG draws the same picture.
+QImage DrawAppIconImage(int size);
 
 }  // namespace tamlo

@@ -1,24 +1,36 @@
 #include "qt/history_dialog.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/history_recording.h"
 #include "history/history_store.h"
+#include "services/service_table.h"
 
 namespace tamlo {
 
 namespace {
 
 enum Column { TimeColumn, ServiceColumn, ShortColumn, LongColumn };
+
+constexpr const char* TimeFormat = "yyyy-MM-dd HH:mm:ss";
+// Long enough for a usual short address: the column fits it before any exists.
+constexpr const char* TypicalShortAddress = "http://tamlo.cn/abcdef";
+constexpr int CopiedShownMs = 2000;
 
 QString Utf8(const std::string& text)
 {
@@ -29,16 +41,9 @@ QString Utf8(const std::string& text)
 
 QString ServiceDisplayName(const std::string& service)
 {
-    if (service == "tamlo") {
-        return QStringLiteral("Tamlo");
-    }
-    if (service == "baidu") {
-        return QString::fromUtf8("百度");
-    }
-    if (service == "bailu") {
-        return QString::fromUtf8("百路");
-    }
-    return Utf8(service);
+    // A key no row knows (a file from a later version) is shown as it is.
+    const ServiceEntry* entry = ServiceWithKey(service);
+    return entry != nullptr ? QString::fromUtf8(entry->displayName) : Utf8(service);
 }
 
 HistoryDialog::HistoryDialog(const HistoryStore& store, const std::optional<HistoryProblem>& recordingProblem,
@@ -81,24 +86,36 @@ HistoryDialog::HistoryDialog(const HistoryStore& store, const std::optional<Hist
     list_->header()->setStretchLastSection(true);
     layout->addWidget(list_);
 
+    auto* bottom = new QHBoxLayout;
+    copied_ = new QLabel(QString::fromUtf8("已复制"), this);
+    copied_->setObjectName(QStringLiteral("historyCopied"));
+    copied_->hide();
+    bottom->addWidget(copied_);
+    copiedTimer_ = new QTimer(this);
+    copiedTimer_->setSingleShot(true);
+    copiedTimer_->setInterval(CopiedShownMs);
     auto* buttons = new QDialogButtonBox(this);
     copy_ = buttons->addButton(QString::fromUtf8("复制短网址"), QDialogButtonBox::ActionRole);
     copy_->setObjectName(QStringLiteral("historyCopy"));
-    QPushButton* clear = buttons->addButton(QString::fromUtf8("清除历史"), QDialogButtonBox::DestructiveRole);
-    clear->setObjectName(QStringLiteral("historyClear"));
+    clear_ = buttons->addButton(QString::fromUtf8("清除历史"), QDialogButtonBox::DestructiveRole);
+    clear_->setObjectName(QStringLiteral("historyClear"));
     // Enter copies; clearing is never what a stray Enter does.
-    clear->setAutoDefault(false);
+    clear_->setAutoDefault(false);
     copy_->setDefault(true);
     QPushButton* close = buttons->addButton(QString::fromUtf8("关闭"), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("historyClose"));
-    layout->addWidget(buttons);
+    bottom->addWidget(buttons, 1);
+    layout->addLayout(bottom);
 
     connect(filter_, &QLineEdit::textChanged, this, &HistoryDialog::Reload);
-    connect(list_, &QTreeWidget::itemSelectionChanged, this,
-            [this] { copy_->setEnabled(!list_->selectedItems().isEmpty()); });
+    connect(list_, &QTreeWidget::itemSelectionChanged, this, [this] {
+        copied_->hide();
+        EnableButtons();
+    });
     connect(list_, &QTreeWidget::itemDoubleClicked, this, &HistoryDialog::CopySelected);
     connect(copy_, &QPushButton::clicked, this, &HistoryDialog::CopySelected);
-    connect(clear, &QPushButton::clicked, this, &HistoryDialog::ClearAfterConfirmation);
+    connect(clear_, &QPushButton::clicked, this, &HistoryDialog::ClearAfterConfirmation);
+    connect(copiedTimer_, &QTimer::timeout, copied_, &QWidget::hide);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     Reload();
@@ -111,20 +128,19 @@ void HistoryDialog::Reload()
     list_->clear();
     for (const HistoryEntry& entry : listing.entries) {
         auto* item = new QTreeWidgetItem(list_);
-        item->setText(TimeColumn,
-                      QDateTime::fromMSecsSinceEpoch(entry.madeAtMs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        item->setText(TimeColumn, QDateTime::fromMSecsSinceEpoch(entry.madeAtMs).toString(QLatin1String(TimeFormat)));
         item->setText(ServiceColumn, ServiceDisplayName(entry.service));
         item->setText(ShortColumn, Utf8(entry.shortUrl));
         item->setText(LongColumn, Utf8(entry.longUrl));
         item->setToolTip(LongColumn, Utf8(entry.longUrl));
     }
-    for (int column = TimeColumn; column < LongColumn; ++column) {
-        list_->resizeColumnToContents(column);
-    }
+    // A filter that hides every row leaves records that "清除历史" would clear.
+    historyEmpty_ = filter.isEmpty() ? listing.entries.empty() : store_.List().entries.empty();
+    FitColumns();
     if (list_->topLevelItemCount() > 0) {
         list_->setCurrentItem(list_->topLevelItem(0));
     }
-    copy_->setEnabled(!list_->selectedItems().isEmpty());
+    EnableButtons();
     ShowProblem(listing.problem ? Utf8(DescribeHistoryProblem(*listing.problem)) : recordingProblem_);
 }
 
@@ -133,6 +149,8 @@ void HistoryDialog::CopySelected()
     const QList<QTreeWidgetItem*> selected = list_->selectedItems();
     if (!selected.isEmpty()) {
         QApplication::clipboard()->setText(selected.front()->text(ShortColumn));
+        copied_->show();
+        copiedTimer_->start();
     }
 }
 
@@ -148,6 +166,33 @@ void HistoryDialog::ClearAfterConfirmation()
     Reload();
     if (problem) {
         ShowProblem(Utf8(DescribeHistoryProblem(*problem)));
+    }
+}
+
+void HistoryDialog::EnableButtons()
+{
+    copy_->setEnabled(!list_->selectedItems().isEmpty());
+    clear_->setEnabled(!historyEmpty_);
+}
+
+void HistoryDialog::FitColumns()
+{
+    const QFontMetrics metrics = list_->fontMetrics();
+    QString widestService;
+    for (const ServiceEntry& service : Services) {
+        const QString name = QString::fromUtf8(service.displayName);
+        if (metrics.horizontalAdvance(name) > metrics.horizontalAdvance(widestService)) {
+            widestService = name;
+        }
+    }
+    const QString widestTime = QDateTime(QDate(2000, 12, 28), QTime(20, 28, 28)).toString(QLatin1String(TimeFormat));
+    const QString typical[] = {widestTime, widestService, QLatin1String(TypicalShortAddress)};
+    // Room for the cell's margins, as resizeColumnToContents leaves.
+    const int margins = 2 * metrics.horizontalAdvance(QLatin1Char('M'));
+    for (int column = TimeColumn; column < LongColumn; ++column) {
+        list_->resizeColumnToContents(column);
+        const int least = metrics.horizontalAdvance(typical[column]) + margins;
+        list_->setColumnWidth(column, std::max(list_->columnWidth(column), least));
     }
 }
 

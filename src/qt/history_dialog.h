@@ -13,6 +13,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 class QTreeWidget;
 
 namespace tamlo {
@@ -26,13 +27,19 @@ public:
 
     // Reads the file again with the current filter.
     void Reload();
-    // Copies the selected row's short address to the clipboard.
+    // Copies the selected row's short address to the clipboard and says so
+    // for a moment ("已复制").
     void CopySelected();
     // Asks, then empties the history.
     void ClearAfterConfirmation();
 
 private:
     void ShowProblem(const QString& text);
+    // Copying wants a selected row, clearing a record to clear.
+    void EnableButtons();
+    // Never narrower than what a row usually holds, so an empty list or a
+    // short filter result does not shrink the columns to their headers.
+    void FitColumns();
 
     const HistoryStore& store_;
     QString recordingProblem_;
@@ -40,9 +47,13 @@ private:
     QTreeWidget* list_ = nullptr;
     QLabel* problem_ = nullptr;
     QPushButton* copy_ = nullptr;
+    QPushButton* clear_ = nullptr;
+    QLabel* copied_ = nullptr;
+    QTimer* copiedTimer_ = nullptr;
+    bool historyEmpty_ = true;
 };
 
-// The history's service keys as the dialog names them.
+// A history entry's service as the dialog names it: as its tab does.
 QString ServiceDisplayName(const std::string& service);
 
 }  // namespace tamlo

@@ -21,6 +21,7 @@
 #include "qt/qr_dialog.h"
 #include "qt/show_message.h"
 #include "services/service_routines.h"
+#include "services/service_table.h"
 
 namespace tamlo {
 
@@ -31,7 +32,7 @@ enum class Kind { Label, EditBox, ReadOnlyBox, Button };
 struct ControlLayout {
     const char* name;
     Kind kind;
-    int page;  // 1 to 3
+    int page;  // from 1
     int left, top, width, height;
     const char* text;
 };
@@ -56,7 +57,40 @@ constexpr ControlLayout Controls[] = {
     {"按钮3", Kind::Button, 3, 144, 120, 80, 32, "获取短网址"},
 };
 
-constexpr const char* TabTexts[] = {"Tamlo短网址", "百度短网址", "百路短网址"};
+constexpr int LaidOutPages = 3;
+
+struct PlacedControl {
+    QString name;
+    ControlLayout layout;
+};
+
+// Every page's controls, in creation order: the laid-out pages as above; a
+// page beyond them (a service added to the table) takes page 1's places, its
+// controls numbered on after the last of their kind.
+std::vector<PlacedControl> PlacedControls(int pages)
+{
+    std::vector<PlacedControl> placed;
+    int labels = 0;
+    int boxes = 0;
+    int buttons = 0;
+    for (const ControlLayout& layout : Controls) {
+        placed.push_back({QString::fromUtf8(layout.name), layout});
+        (layout.kind == Kind::Label ? labels : layout.kind == Kind::Button ? buttons : boxes) += 1;
+    }
+    for (int page = LaidOutPages + 1; page <= pages; ++page) {
+        for (ControlLayout layout : Controls) {
+            if (layout.page != 1) {
+                continue;
+            }
+            layout.page = page;
+            const QString name = layout.kind == Kind::Label    ? QString::fromUtf8("透明标签%1").arg(++labels)
+                                 : layout.kind == Kind::Button ? QString::fromUtf8("按钮%1").arg(++buttons)
+                                                               : QString::fromUtf8("编辑框%1").arg(++boxes);
+            placed.push_back({name, layout});
+        }
+    }
+    return placed;
+}
 
 // Close to the platform's default GUI font of a Chinese desktop (9 pt, 12 px).
 QFont ControlFont()
@@ -151,7 +185,7 @@ ShortenPage BoxPage(QLineEdit* sourceBox, QLineEdit* resultBox, ServiceRoutine r
 
 }  // namespace
 
-MainWindow::MainWindow(std::array<ServiceRoutine, 3> routines)
+MainWindow::MainWindow(std::array<ServiceRoutine, ServiceCount> routines)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                            | Qt::WindowCloseButtonHint)
 {
@@ -169,10 +203,10 @@ MainWindow::MainWindow(std::array<ServiceRoutine, 3> routines)
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QString::fromUtf8("选择夹1"));
     tabs_->setGeometry(0, 0, ClientWidth, ClientHeight);
-    for (const char* text : TabTexts) {
+    for (const ServiceEntry& service : Services) {
         auto* page = new QWidget(tabs_);
         page->setFocusPolicy(Qt::NoFocus);
-        tabs_->addTab(page, QString::fromUtf8(text));
+        tabs_->addTab(page, QString::fromUtf8(service.displayName));
     }
     // Neither the tab control nor its tabs are tab stops.
     tabs_->setFocusPolicy(Qt::NoFocus);
@@ -185,10 +219,13 @@ MainWindow::MainWindow(std::array<ServiceRoutine, 3> routines)
     }
 
     // Created after the tab control, so they lie above it.
-    std::array<QLineEdit*, 6> boxes{};
-    std::array<QPushButton*, 3> buttons{};
+    std::array<QLineEdit*, 2 * ServiceCount> boxes{};
+    std::array<QPushButton*, ServiceCount> buttons{};
     std::size_t boxCount = 0;
-    for (const ControlLayout& layout : Controls) {
+    for (const auto& [name, layout] : PlacedControls(static_cast<int>(ServiceCount))) {
+        if (layout.page > static_cast<int>(ServiceCount)) {
+            continue;
+        }
         QWidget* control = nullptr;
         switch (layout.kind) {
         case Kind::Label:
@@ -204,7 +241,7 @@ MainWindow::MainWindow(std::array<ServiceRoutine, 3> routines)
             control = buttons.at(static_cast<std::size_t>(layout.page - 1));
             break;
         }
-        control->setObjectName(QString::fromUtf8(layout.name));
+        control->setObjectName(name);
         control->setGeometry(layout.left, layout.top, layout.width, layout.height);
         pageControls_.at(static_cast<std::size_t>(layout.page - 1)).push_back(control);
     }

@@ -7,10 +7,12 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include <QWidget>
 
 #include "app/shorten_command.h"
+#include "services/service_table.h"
 
 class QLabel;
 class QLineEdit;
@@ -28,8 +30,8 @@ inline constexpr int ClientHeight = 160;
 
 class MainWindow : public QWidget {
 public:
-    // One routine per page, in page order: Tamlo, Baidu, 百路.
-    explicit MainWindow(std::array<ServiceRoutine, 3> routines);
+    // One routine per page, in the order of the services' table.
+    explicit MainWindow(std::array<ServiceRoutine, ServiceCount> routines);
 
     QTabWidget& Tabs() const { return *tabs_; }
 
@@ -48,9 +50,9 @@ private:
     void ShowPageControls(int index);
 
     QTabWidget* tabs_ = nullptr;
-    std::array<ShortenPage, 3> pages_;
+    std::array<ShortenPage, ServiceCount> pages_;
     // The controls of each page, for showing and hiding them together.
-    std::array<std::vector<QWidget*>, 3> pageControls_;
+    std::array<std::vector<QWidget*>, ServiceCount> pageControls_;
     const HistoryStore* history_ = nullptr;
     const HistoryProblemLines* recording_ = nullptr;
 };

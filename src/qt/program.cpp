@@ -6,13 +6,16 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTranslator>
 
+#include "app/missing_client.h"
 #include "app/out_of_memory.h"
 #include "app/program.h"
 #include "history/history_location.h"
 #include "qt/app_icon.h"
 #include "qt/centre_on_screen.h"
 #include "qt/program_composition.h"
+#include "qt/qt_translations.h"
 #include "qt/show_message.h"
 
 namespace tamlo {
@@ -45,7 +48,13 @@ int RunWindow(int argc, char** argv)
 {
     int qtArgc = argc;  // QApplication keeps a reference to it
     QApplication application(qtArgc, argv);
+    // Launchers match the window to tamlo_shorturl.desktop by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tamlo_shorturl"));
     QApplication::setWindowIcon(AppIcon());
+    // Declared before the window, so it outlives it. Without the file the
+    // window keeps Qt's English menu entries and buttons.
+    QTranslator qtChinese;
+    InstallChineseQtTranslations(qtChinese);
 
     if (QGuiApplication::primaryScreen() == nullptr) {
         ShowFatalError(WindowFailureMessage);
@@ -62,9 +71,15 @@ int RunWindow(int argc, char** argv)
 
 }  // namespace
 
-int RunProgram(int argc, char** argv)
+void InstallWindowFatalEnds()
 {
     InstallOutOfMemoryPolicy(&TellOutOfMemory);
+    InstallMissingClientPolicy([](const Text& message) { ShowFatalError(message.CStr()); });
+}
+
+int RunProgram(int argc, char** argv)
+{
+    InstallWindowFatalEnds();
     try {
         return RunWindow(argc, argv);
     } catch (const std::bad_alloc&) {

@@ -13,7 +13,7 @@
 
 namespace tamlo {
 
-// The program's state, the window bound to the three services with
+// The program's state, the window bound to the services with
 // recording, and the event pump. Needs a QApplication. The window is not
 // shown yet: placing and showing it is the caller's.
 class ProgramComposition {

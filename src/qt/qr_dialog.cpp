@@ -1,12 +1,18 @@
 #include "qt/qr_dialog.h"
 
+#include <algorithm>
+
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include "app/qr_file_name.h"
 #include "qt/qr_image.h"
 
 namespace tamlo {
@@ -27,7 +33,28 @@ int PixelsPerModule(const QString& address)
     return std::max(MinimumPixelsPerModule, TargetSide / unit->width());
 }
 
+// For the rest of the run: whoever saves several codes finds the folder again.
+QString& LastSaveFolder()
+{
+    static QString folder;
+    return folder;
+}
+
 }  // namespace
+
+QString QrSaveFolder()
+{
+    // A folder removed since would leave the file dialog wherever it likes.
+    if (!LastSaveFolder().isEmpty() && QFileInfo(LastSaveFolder()).isDir()) {
+        return LastSaveFolder();
+    }
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    // Qt names ~/Pictures even where nobody ever made it.
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir()) {
+        return pictures;
+    }
+    return QDir::homePath();
+}
 
 QrDialog::QrDialog(const QString& address, QWidget* parent)
     : QDialog(parent), address_(address), image_(QrCodeImage(address, PixelsPerModule(address)))
@@ -56,13 +83,23 @@ QrDialog::QrDialog(const QString& address, QWidget* parent)
     text->setAlignment(Qt::AlignCenter);
     layout->addWidget(text);
 
+    saved_ = new QLabel(this);
+    saved_->setObjectName(QStringLiteral("qrSaved"));
+    saved_->setTextFormat(Qt::PlainText);
+    saved_->setAlignment(Qt::AlignCenter);
+    saved_->hide();
+    layout->addWidget(saved_);
+    // A usual path fits; a deep one is cut in the middle (the tooltip has it
+    // whole) rather than stretch the dialog across the screen.
+    savedWidth_ = 2 * std::max({TargetSide, picture->sizeHint().width(), text->sizeHint().width()});
+
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* save = buttons->addButton(QString::fromUtf8("保存…"), QDialogButtonBox::ActionRole);
     save->setObjectName(QStringLiteral("qrSave"));
     save->setEnabled(image_.has_value());
     QPushButton* close = buttons->addButton(QString::fromUtf8("关闭"), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("qrClose"));
-    connect(save, &QPushButton::clicked, this, &QrDialog::AskAndSave);
+    connect(save, &QPushButton::clicked, this, &QrDialog::OpenSaveDialog);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -73,17 +110,35 @@ bool QrDialog::SaveTo(const QString& path) const
     return image_.has_value() && image_->save(path, "PNG");
 }
 
-void QrDialog::AskAndSave()
+QFileDialog* QrDialog::OpenSaveDialog()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QString::fromUtf8("保存二维码"),
-                                                      QString::fromUtf8("二维码.png"),
-                                                      QString::fromUtf8("PNG 图片 (*.png)"));
-    if (path.isEmpty()) {
+    auto* dialog = new QFileDialog(this, QString::fromUtf8("保存二维码"), QrSaveFolder(),
+                                   QString::fromUtf8("PNG 图片 (*.png)"));
+    dialog->setObjectName(QStringLiteral("qrSaveDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix(QStringLiteral("png"));
+    dialog->selectFile(QString::fromStdString(QrFileName(address_.toStdString())));
+    connect(dialog, &QFileDialog::fileSelected, this, &QrDialog::SaveChosen);
+    dialog->open();
+    return dialog;
+}
+
+void QrDialog::SaveChosen(const QString& path)
+{
+    if (!SaveTo(path)) {
+        saved_->hide();
+        QMessageBox::warning(this, windowTitle(), QString::fromUtf8("无法保存文件：") + QDir::toNativeSeparators(path));
         return;
     }
-    if (!SaveTo(path)) {
-        QMessageBox::warning(this, windowTitle(), QString::fromUtf8("无法保存文件：") + path);
-    }
+    LastSaveFolder() = QFileInfo(path).absolutePath();
+    const QString where = QDir::toNativeSeparators(path);
+    const QString prefix = QString::fromUtf8("已保存到 ");
+    const QFontMetrics metrics = saved_->fontMetrics();
+    saved_->setText(prefix
+                    + metrics.elidedText(where, Qt::ElideMiddle, savedWidth_ - metrics.horizontalAdvance(prefix)));
+    saved_->setToolTip(where);
+    saved_->show();
 }
 
 }  // namespace tamlo

@@ -3,46 +3,12 @@
 #include <cstddef>
 #include <string>
 
-#include "services/url_value_encoding.h"
 #include "text/code_page.h"
+#include "text/percent_encoding.h"
 
 namespace tamlo {
 
 namespace {
-
-// The length of the well-formed UTF-8 character of two or more bytes that
-// starts `text`, or 0 (overlong forms, surrogates and code points past
-// U+10FFFF are not well-formed).
-std::size_t MultiByteCharacterLength(std::string_view text)
-{
-    const auto byteAt = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byteAt(0);
-    std::size_t length = 0;
-    unsigned char low = 0x80;  // the range of the second byte, by the lead
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (text.size() < length || byteAt(1) < low || byteAt(1) > high) {
-        return 0;
-    }
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byteAt(i) < 0x80 || byteAt(i) > 0xBF) {
-            return 0;
-        }
-    }
-    return length;
-}
 
 void AppendAllPercentEncoded(std::string& out, std::string_view bytes)
 {
@@ -69,7 +35,7 @@ void AppendNonAsciiRun(std::string& out, std::string_view run)
         return;
     }
     while (!run.empty()) {
-        const std::string_view character = run.substr(0, MultiByteCharacterLength(run));
+        const std::string_view character = run.substr(0, ReadUtf8Character(run, 0).length);
         const Text converted = ConvertCodePage(Text(character), Utf8CodePage, GbkCodePage);
         if (CodePageHoldsAll(converted) && !converted.IsEmpty()) {
             out += converted.View();
@@ -96,7 +62,7 @@ Text AddressFromUtf8(std::string_view utf8)
     };
     while (at < utf8.size()) {
         const auto byte = static_cast<unsigned char>(utf8[at]);
-        const std::size_t length = byte < 0x80 ? 0 : MultiByteCharacterLength(utf8.substr(at));
+        const std::size_t length = byte < 0x80 ? 0 : ReadUtf8Character(utf8, at).length;
         if (length > 0) {
             at += length;  // extends the current run
             continue;

@@ -1,7 +1,8 @@
 #pragma once
 
 // The address the user typed, as the program holds it: code page 936 text.
-// Kept free of Qt so that every way an address comes in uses the same rule.
+// Every way an address comes in (a source box of any front end, the command
+// line) reads it by this one rule.
 
 #include <string_view>
 

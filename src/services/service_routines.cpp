@@ -3,7 +3,7 @@
 #include <new>
 #include <utility>
 
-#include "services/service_hosts.h"
+#include "services/service_table.h"
 #include "services/text_between.h"
 #include "services/url_value_encoding.h"
 #include "text/text_operations.h"
@@ -12,6 +12,11 @@
 namespace tamlo {
 
 namespace {
+
+constexpr const char* TamloServiceHost = ServiceHost("tamlo");
+constexpr const char* BaiduServiceHost = ServiceHost("baidu");
+constexpr const char* BailuServiceHost = ServiceHost("bailu");
+static_assert(*TamloServiceHost != '\0' && *BaiduServiceHost != '\0' && *BailuServiceHost != '\0');
 
 Text OrFallback(Text shortUrl)
 {

@@ -1,5 +1,7 @@
 #include "services/url_value_encoding.h"
 
+#include "text/percent_encoding.h"
+
 namespace tamlo {
 
 namespace {
@@ -22,27 +24,9 @@ bool ChangesInUrlValue(unsigned char byte)
 
 }  // namespace
 
-void AppendPercentEncoded(std::string& out, unsigned char byte)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    out += '%';
-    out += kHex[byte >> 4];
-    out += kHex[byte & 0x0F];
-}
-
 Text EncodeUrlValue(const Text& value)
 {
-    std::string encoded;
-    encoded.reserve(value.View().size());
-    for (const char c : value.View()) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (ChangesInUrlValue(byte)) {
-            AppendPercentEncoded(encoded, byte);
-        } else {
-            encoded += c;
-        }
-    }
-    return Text(std::move(encoded));
+    return Text(PercentEncodeWhere(value.View(), ChangesInUrlValue));
 }
 
 }  // namespace tamlo

@@ -5,8 +5,6 @@
 // before they hand it over, so each byte their decoding would split, cut off
 // or change goes out as %XX instead.
 
-#include <string>
-
 #include "text/text.h"
 
 namespace tamlo {
@@ -26,8 +24,5 @@ namespace tamlo {
 // in this set (trail bytes are 0x40 or above, never 0x7F), so no character
 // is split.
 Text EncodeUrlValue(const Text& value);
-
-// Appends "%XX" for one byte, upper-case hex.
-void AppendPercentEncoded(std::string& out, unsigned char byte);
 
 }  // namespace tamlo

@@ -47,14 +47,20 @@ constexpr bool EqualsNoCase(std::string_view a, std::string_view b)
     return a.size() == b.size() && StartsWithNoCase(a, b);
 }
 
-// Without the spaces and tabs at either end.
-constexpr std::string_view TrimBlanks(std::string_view text)
+// Without the bytes of `set` at either end.
+constexpr std::string_view TrimBytes(std::string_view text, std::string_view set)
 {
-    const std::size_t first = text.find_first_not_of(" \t");
+    const std::size_t first = text.find_first_not_of(set);
     if (first == std::string_view::npos) {
         return {};
     }
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    return text.substr(first, text.find_last_not_of(set) - first + 1);
+}
+
+// Without the spaces and tabs at either end.
+constexpr std::string_view TrimBlanks(std::string_view text)
+{
+    return TrimBytes(text, " \t");
 }
 
 }  // namespace tamlo

@@ -63,12 +63,49 @@ void PutGbk(Sink& sink, char32_t c)
     }
 }
 
-// One well-formed UTF-8 character (no overlong form, no surrogate, nothing
-// above U+10FFFF); length 0 when the bytes at `at` begin none.
-struct Utf8Character {
-    char32_t codePoint = 0;
-    std::size_t length = 0;
-};
+template <class Sink>
+void WriteGbkAsUtf8(std::string_view gbk, Sink& sink)
+{
+    for (std::size_t at = 0; at < gbk.size();) {
+        const GbkCharacter c = ReadGbkCharacter(gbk, at);
+        if (c.length == 0) {
+            PutUtf8(sink, Replacement);
+            ++at;
+        } else {
+            PutUtf8(sink, c.codePoint);
+            at += c.length;
+        }
+    }
+}
+
+template <class Sink>
+void WriteUtf8AsGbk(std::string_view utf8, Sink& sink)
+{
+    for (std::size_t at = 0; at < utf8.size();) {
+        const Utf8Character c = ReadUtf8Character(utf8, at);
+        if (c.length == 0) {
+            sink.Put('?');  // U+FFFD, which the code page lacks
+            ++at;
+        } else {
+            PutGbk(sink, c.codePoint);
+            at += c.length;
+        }
+    }
+}
+
+template <class Convert>
+Text MeasureThenConvert(std::string_view source, Convert convert)
+{
+    ByteCounter counter;
+    convert(source, counter);
+    std::string out;
+    out.reserve(counter.size);
+    ByteWriter writer{out};
+    convert(source, writer);
+    return Text(std::move(out));
+}
+
+}  // namespace
 
 Utf8Character ReadUtf8Character(std::string_view s, std::size_t at)
 {
@@ -109,50 +146,6 @@ Utf8Character ReadUtf8Character(std::string_view s, std::size_t at)
     return {c, length};
 }
 
-template <class Sink>
-void GbkToUtf8(std::string_view gbk, Sink& sink)
-{
-    for (std::size_t at = 0; at < gbk.size();) {
-        const GbkCharacter c = ReadGbkCharacter(gbk, at);
-        if (c.length == 0) {
-            PutUtf8(sink, Replacement);
-            ++at;
-        } else {
-            PutUtf8(sink, c.codePoint);
-            at += c.length;
-        }
-    }
-}
-
-template <class Sink>
-void Utf8ToGbk(std::string_view utf8, Sink& sink)
-{
-    for (std::size_t at = 0; at < utf8.size();) {
-        const Utf8Character c = ReadUtf8Character(utf8, at);
-        if (c.length == 0) {
-            sink.Put('?');  // U+FFFD, which the code page lacks
-            ++at;
-        } else {
-            PutGbk(sink, c.codePoint);
-            at += c.length;
-        }
-    }
-}
-
-template <class Convert>
-Text MeasureThenConvert(std::string_view source, Convert convert)
-{
-    ByteCounter counter;
-    convert(source, counter);
-    std::string out;
-    out.reserve(counter.size);
-    ByteWriter writer{out};
-    convert(source, writer);
-    return Text(std::move(out));
-}
-
-}  // namespace
-
 GbkCharacter ReadGbkCharacter(std::string_view gbk, std::size_t at)
 {
     const auto lead = static_cast<unsigned char>(gbk[at]);
@@ -184,10 +177,10 @@ Text ConvertCodePage(const Text& source, int fromCodePage, int toCodePage)
         return Text();
     }
     if (fromCodePage == GbkCodePage && toCodePage == Utf8CodePage) {
-        return MeasureThenConvert(source.View(), [](std::string_view s, auto& sink) { GbkToUtf8(s, sink); });
+        return MeasureThenConvert(source.View(), [](std::string_view s, auto& sink) { WriteGbkAsUtf8(s, sink); });
     }
     if (fromCodePage == Utf8CodePage && toCodePage == GbkCodePage) {
-        return MeasureThenConvert(source.View(), [](std::string_view s, auto& sink) { Utf8ToGbk(s, sink); });
+        return MeasureThenConvert(source.View(), [](std::string_view s, auto& sink) { WriteUtf8AsGbk(s, sink); });
     }
     return Text(ConvertThroughSystem(source.View(), fromCodePage, toCodePage));
 }
@@ -195,6 +188,11 @@ Text ConvertCodePage(const Text& source, int fromCodePage, int toCodePage)
 Text Utf8ToGbk(const Text& source)
 {
     return ConvertCodePage(source, Utf8CodePage, GbkCodePage);
+}
+
+std::string GbkToUtf8(const Text& source)
+{
+    return ConvertCodePage(source, GbkCodePage, Utf8CodePage).Str();
 }
 
 std::optional<std::string> StrictGbkToUtf8(std::string_view gbk)
@@ -211,7 +209,7 @@ std::optional<std::string> StrictGbkToUtf8(std::string_view gbk)
     std::string utf8;
     utf8.reserve(counter.size);
     ByteWriter writer{utf8};
-    GbkToUtf8(gbk, writer);
+    WriteGbkAsUtf8(gbk, writer);
     return utf8;
 }
 

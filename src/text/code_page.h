@@ -24,6 +24,9 @@ inline constexpr int Utf8CodePage = 65001;
 // unknown code page number gives the empty text.
 Text ConvertCodePage(const Text& source, int fromCodePage, int toCodePage);
 Text Utf8ToGbk(const Text& source);
+// The same rules the other way, as the UTF-8 bytes that the world outside
+// (terminals, the history file) takes.
+std::string GbkToUtf8(const Text& source);
 
 // One character of code page 936 text, read as ConvertCodePage reads it.
 struct GbkCharacter {
@@ -35,6 +38,14 @@ struct GbkCharacter {
     std::size_t length = 0;
 };
 GbkCharacter ReadGbkCharacter(std::string_view gbk, std::size_t at);
+
+// One well-formed UTF-8 character (no overlong form, no surrogate, nothing
+// above U+10FFFF); length 0 when the bytes at `at` begin none.
+struct Utf8Character {
+    char32_t codePoint = 0;
+    std::size_t length = 0;
+};
+Utf8Character ReadUtf8Character(std::string_view utf8, std::size_t at);
 
 // Appends the code page 936 bytes of one character, or '?' when the code
 // page lacks it.

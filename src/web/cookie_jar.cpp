@@ -8,6 +8,8 @@
 #include <mutex>
 
 #include "text/ascii.h"
+#include "text/text.h"
+#include "text/text_operations.h"
 #include "web/curl_handles.h"
 
 namespace tamlo::http {
@@ -32,29 +34,25 @@ bool IsIpAddress(std::string_view host)
     });
 }
 
-bool EndsWith(std::string_view text, std::string_view tail)
+// RFC 6265, 5.3 step 6, for the last Domain attribute (already without its
+// one leading dot, lower-cased): judged against the host that set the cookie.
+// A domain without an inner dot stands for a public suffix and is refused.
+bool ApplyDomain(std::string_view host, std::string_view domain, Cookie& cookie)
 {
-    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
-}
-
-// Applies a domain attribute; false when it names another site.
-bool ApplyDomain(std::string_view host, std::string_view attribute, Cookie& cookie)
-{
-    std::string domain = LowerAscii(TrimBlanks(attribute));
-    domain.erase(0, domain.find_first_not_of('.'));
     if (domain.empty()) {
         return true;  // no usable domain: the cookie stays with its host
     }
-    if (domain == host) {
-        cookie.includeSubdomains = !IsIpAddress(host);
-        return true;
+    if (IsIpAddress(host)) {
+        return domain == host;  // an address covers only itself
     }
-    const bool parentDomain = !IsIpAddress(host) && domain.find('.') != std::string::npos &&
-                              EndsWith(host, "." + domain);
-    if (!parentDomain) {
+    if (domain.starts_with('.') || domain.find("..") != std::string_view::npos) {
+        return false;  // an empty label: no site has such a name
+    }
+    const bool parentDomain = domain.find('.') != std::string_view::npos && host.ends_with("." + std::string(domain));
+    if (domain != host && !parentDomain) {
         return false;
     }
-    cookie.domain = domain;
+    cookie.domain = std::string(domain);
     cookie.includeSubdomains = true;
     return true;
 }
@@ -78,7 +76,7 @@ bool DomainMatches(const Cookie& cookie, std::string_view host)
     if (host == cookie.domain) {
         return true;
     }
-    return cookie.includeSubdomains && !IsIpAddress(host) && EndsWith(host, "." + cookie.domain);
+    return cookie.includeSubdomains && !IsIpAddress(host) && host.ends_with("." + cookie.domain);
 }
 
 // RFC 6265, 5.1.4: the cookie's path is the request path or a parent of it
@@ -112,39 +110,76 @@ std::string Cookie::CookieFileLine() const
            name + '\t' + value;
 }
 
-std::optional<Cookie> ReadCookie(std::string_view host, std::string_view name,
-                                 std::string_view data, std::time_t now)
+CookieLineParts SplitCookieLine(std::string_view line)
 {
+    const Text text(line);
+    const int equals = FindText(text, Text("="));
+    // No "=" found: no name, and the whole line as the data.
+    return {TextLeft(text, equals - 1).Str(), TextRight(text, TextLength(text) - equals).Str()};
+}
+
+std::optional<Cookie> ReadCookie(std::string_view host, std::string_view name, std::string_view data,
+                                 std::time_t now)
+{
+    // A cookie handed over without a name is its data read as a whole cookie
+    // line, split at its first "=" byte: a name whose double-byte search
+    // swallowed the "=" comes back byte for byte as the server set it. A
+    // name holding "=" or ";" is the same split gone past the first "=" (to a
+    // later one, or into an attribute): the line is put together again and
+    // read the same way.
+    std::string wholeLine;
+    if (TrimBlanks(name).empty()) {
+        wholeLine = std::string(data);
+    } else if (name.find_first_of("=;") != std::string_view::npos) {
+        wholeLine = std::string(name) + '=' + std::string(data);
+    }
+    if (!wholeLine.empty() || TrimBlanks(name).empty()) {
+        const std::string_view line = wholeLine;
+        const std::size_t equals = line.substr(0, line.find(';')).find('=');
+        if (equals == std::string_view::npos) {
+            return std::nullopt;
+        }
+        name = line.substr(0, equals);
+        data = line.substr(equals + 1);
+    }
     Cookie cookie;
     cookie.domain = LowerAscii(host);
     cookie.name = std::string(TrimBlanks(name));
-    if (cookie.domain.empty() || HasControlByte(cookie.domain) ||
-        cookie.domain.find(' ') != std::string::npos || cookie.name.empty() ||
-        HasControlByte(cookie.name) || cookie.name.find(';') != std::string::npos) {
+    if (cookie.domain.empty() || HasControlByte(cookie.domain) || cookie.domain.find(' ') != std::string::npos ||
+        cookie.name.empty() || HasControlByte(cookie.name) || cookie.name.find(';') != std::string::npos) {
         return std::nullopt;
     }
     cookie.path = "/";
 
+    // RFC 6265, 5.2: the blanks around each name and value go; a control byte
+    // left inside any of them (a tab included, which the cookie file line
+    // uses as its separator) refuses the whole cookie.
+    std::optional<std::string> lastDomain;
     bool haveMaxAge = false;
     std::size_t start = 0;
     for (bool first = true; start <= data.size(); first = false) {
         const std::size_t end = std::min(data.find(';', start), data.size());
         const std::string_view field = TrimBlanks(data.substr(start, end - start));
         start = end + 1;
-        if (HasControlByte(field)) {
-            return std::nullopt;
-        }
         if (first) {
+            if (HasControlByte(field)) {
+                return std::nullopt;
+            }
             cookie.value = std::string(field);
             continue;
         }
         const std::size_t equals = field.find('=');
-        const std::string attribute = LowerAscii(TrimBlanks(field.substr(0, equals)));
+        const std::string_view attributeText = TrimBlanks(field.substr(0, equals));
         const std::string_view argument =
             equals == std::string_view::npos ? std::string_view() : TrimBlanks(field.substr(equals + 1));
+        if (HasControlByte(attributeText) || HasControlByte(argument)) {
+            return std::nullopt;
+        }
+        const std::string attribute = LowerAscii(attributeText);
         if (attribute == "domain") {
-            if (!ApplyDomain(cookie.domain, argument, cookie)) {
-                return std::nullopt;
+            // 5.2.3: an empty value is no Domain attribute; one leading dot goes.
+            if (!argument.empty()) {
+                lastDomain = LowerAscii(argument.starts_with('.') ? argument.substr(1) : argument);
             }
         } else if (attribute == "path") {
             cookie.path = argument.starts_with('/') ? std::string(argument) : "/";
@@ -157,13 +192,18 @@ std::optional<Cookie> ReadCookie(std::string_view host, std::string_view name,
             }
         } else if (attribute == "expires" && !haveMaxAge) {
             const std::string date(argument);
-            const std::time_t when = curl_getdate(date.c_str(), nullptr);
+            const std::time_t when = curl.getdate(date.c_str(), nullptr);
             if (when != -1) {
                 cookie.expires = when <= 0 ? 1 : static_cast<long long>(when);
             }
         } else if (attribute == "secure") {
             cookie.secure = true;
         }
+    }
+    // 5.3 step 4: of several Domain attributes the last one counts.
+    const std::string setterHost = cookie.domain;
+    if (lastDomain && !ApplyDomain(setterHost, *lastDomain, cookie)) {
+        return std::nullopt;
     }
     return cookie;
 }
@@ -201,9 +241,9 @@ bool StoreCookie(std::string_view host, std::string_view name, std::string_view 
 
 bool SetCookie(std::string_view url, std::string_view name, std::string_view data)
 {
-    const UrlHandle parsed(curl_url());
+    const UrlHandle parsed(curl.url());
     const std::string urlText(url);
-    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, urlText.c_str(), 0) != CURLUE_OK) {
+    if (!parsed || curl.url_set(parsed.get(), CURLUPART_URL, urlText.c_str(), 0) != CURLUE_OK) {
         return false;
     }
     const CurlString host = UrlPart(parsed.get(), CURLUPART_HOST);

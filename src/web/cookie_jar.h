@@ -1,9 +1,10 @@
 #pragma once
 
-// The process's one cookie store. Cookies come in only through StoreCookie,
-// always together with the host that set them; every request of the process
-// sends the stored cookies that match its URL (host, path, expiry), in the
-// order they were set.
+// The process's one cookie store and how it reads a cookie. Cookies come in
+// only through StoreCookie (SetCookie names the host by a URL), always
+// together with the host that set them; every request of the process sends
+// the stored cookies that match its URL (host, path, expiry, secure), longer
+// paths first and otherwise in the order they were set.
 
 #include <ctime>
 #include <optional>
@@ -29,9 +30,23 @@ struct Cookie {
     bool IsExpiredAt(std::time_t now) const { return expires != 0 && expires <= now; }
 };
 
-// Reads a cookie that `host` set: `data` is the value followed by any
-// attributes ("zh; path=/; expires=..."). Refused (nullopt): no name, bytes
-// that cannot be stored, or a domain attribute naming a site other than host.
+// A reply's cookie line (what follows "Set-Cookie: ") split the way the
+// exchange hands it to the store: at the first "=" that a code-page-936
+// search finds, so a byte of 0x80 or above takes the byte after it along,
+// an "=" included. No "=" found: no name, the whole line as the data.
+struct CookieLineParts {
+    std::string name;
+    std::string data;
+};
+CookieLineParts SplitCookieLine(std::string_view line);
+
+// Reads a cookie that `host` set, as RFC 6265 (5.2, 5.3) reads it: `data` is
+// the value followed by any attributes ("zh; path=/; expires=..."); blanks
+// around names and values go; of several Domain attributes the last counts.
+// Without a name, `data` is read as a whole cookie line ("name=value; ...").
+// Refused (nullopt): no name even so, a control byte inside a name or value
+// (tabs included), or a Domain that host does not lie in (or a bare top
+// level such as "com").
 std::optional<Cookie> ReadCookie(std::string_view host, std::string_view name,
                                  std::string_view data, std::time_t now);
 

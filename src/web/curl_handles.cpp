@@ -7,7 +7,7 @@ namespace tamlo::http {
 bool CurlReady()
 {
     // Never cleaned up: the process ends with it still in use.
-    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    static const bool ready = curl.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     return ready;
 }
 
@@ -24,7 +24,7 @@ MultiAttachment& MultiAttachment::operator=(MultiAttachment&& other) noexcept
 bool MultiAttachment::Attach(CURLM* multi, CURL* easy)
 {
     Detach();
-    if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
+    if (curl.multi_add_handle(multi, easy) != CURLM_OK) {
         return false;
     }
     multi_ = multi;
@@ -36,7 +36,7 @@ void MultiAttachment::Detach()
 {
     if (multi_ != nullptr) {
         // Nothing to do about a refusal here: the handles are going anyway.
-        static_cast<void>(curl_multi_remove_handle(multi_, easy_));
+        static_cast<void>(curl.multi_remove_handle(multi_, easy_));
         multi_ = nullptr;
         easy_ = nullptr;
     }
@@ -45,8 +45,8 @@ void MultiAttachment::Detach()
 CurlString UrlPart(CURLU* url, CURLUPart part, unsigned int flags)
 {
     char* value = nullptr;
-    if (curl_url_get(url, part, &value, flags) != CURLUE_OK) {
-        curl_free(value);
+    if (curl.url_get(url, part, &value, flags) != CURLUE_OK) {
+        curl.free(value);
         return nullptr;
     }
     return CurlString(value);

@@ -2,30 +2,28 @@
 
 // Owners for the libcurl objects the exchange uses, so each is released
 // exactly once on every path. Each is move-only; a move empties the source.
-//
-// libcurl is linked when the program is built, so there is no library or
-// function to look up at run time and no "client library missing" failure.
+// Every call goes through the table of bound functions (curl_binding.h).
 
-#include <curl/curl.h>
+#include "web/curl_binding.h"
 
 #include <memory>
 
 namespace tamlo::http {
 
 struct EasyDeleter {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+    void operator()(CURL* easy) const { curl.easy_cleanup(easy); }
 };
 struct MultiDeleter {
-    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+    void operator()(CURLM* multi) const { curl.multi_cleanup(multi); }
 };
 struct UrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+    void operator()(CURLU* url) const { curl.url_cleanup(url); }
 };
 struct SlistDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { curl.slist_free_all(list); }
 };
 struct CurlStringDeleter {
-    void operator()(char* text) const { curl_free(text); }
+    void operator()(char* text) const { curl.free(text); }
 };
 
 using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;

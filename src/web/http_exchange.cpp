@@ -8,7 +8,9 @@
 
 #include "text/ascii.h"
 #include "web/curl_handles.h"
+#include "web/body_capacity.h"
 #include "web/pending_events.h"
+#include "web/redirect_policy.h"
 #include "web/reply_head.h"
 #include "web/system_tls.h"
 #include "web/wire_safe_text.h"
@@ -19,7 +21,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int MaxRedirects = 10;
 // The longest single wait; the window's events are handled between waits,
 // so well within 50 ms of each other.
 constexpr int WaitSliceMilliseconds = 10;
@@ -38,9 +39,16 @@ bool IsReservedInvalidName(std::string_view host)
            (host.size() > 8 && EqualsNoCase(host.substr(host.size() - 8), ".invalid"));
 }
 
-bool IsRedirectStatus(long code)
+// No host name is longer than 253 bytes (RFC 1035, a final dot aside).
+// libcurl would ask a name server for a long one, and from 64 KiB on it
+// calls the URL malformed, which is no "cannot be reached" to it at all.
+bool IsOverlongName(std::string_view host)
 {
-    return code == 301 || code == 302 || code == 303 || code == 307 || code == 308;
+    constexpr std::size_t LongestHostName = 253;
+    if (host.ends_with('.')) {
+        host.remove_suffix(1);
+    }
+    return host.size() > LongestHostName;
 }
 
 // Where the host cannot be reached, as libcurl reports it.
@@ -80,10 +88,7 @@ struct Hop {
         return true;
     }
 
-    bool SameOrigin(const Hop& other) const
-    {
-        return scheme == other.scheme && EqualsNoCase(host, other.host) && port == other.port;
-    }
+    Origin AsOrigin() const { return Origin{scheme, host, port}; }
 };
 
 class Transfer {
@@ -114,12 +119,12 @@ private:
     bool SetUp()
     {
         const std::string portText = std::to_string(request_.port == 0 ? 80 : request_.port);
-        hop_.url.reset(curl_url());
-        if (request_.host.empty() || !hop_.url ||
-            curl_url_set(hop_.url.get(), CURLUPART_SCHEME, "http", 0) != CURLUE_OK ||
-            curl_url_set(hop_.url.get(), CURLUPART_HOST, request_.host.c_str(), 0) != CURLUE_OK ||
-            curl_url_set(hop_.url.get(), CURLUPART_PORT, portText.c_str(), 0) != CURLUE_OK ||
-            curl_url_set(hop_.url.get(), CURLUPART_PATH, "/", 0) != CURLUE_OK) {
+        hop_.url.reset(curl.url());
+        if (request_.host.empty() || IsOverlongName(request_.host) || !hop_.url ||
+            curl.url_set(hop_.url.get(), CURLUPART_SCHEME, "http", 0) != CURLUE_OK ||
+            curl.url_set(hop_.url.get(), CURLUPART_HOST, request_.host.c_str(), 0) != CURLUE_OK ||
+            curl.url_set(hop_.url.get(), CURLUPART_PORT, portText.c_str(), 0) != CURLUE_OK ||
+            curl.url_set(hop_.url.get(), CURLUPART_PATH, "/", 0) != CURLUE_OK) {
             return false;
         }
         std::string origin = PartText(UrlPart(hop_.url.get(), CURLUPART_URL, CURLU_NO_DEFAULT_PORT));
@@ -132,8 +137,8 @@ private:
         // target itself goes out byte for byte (libcurl would re-encode
         // bytes of 0x80 and above if it took it from the URL).
         const std::string path = safeTarget.substr(0, safeTarget.find_first_of("?#"));
-        if (curl_url_set(hop_.url.get(), CURLUPART_PATH, path.c_str(), CURLU_URLENCODE) != CURLUE_OK &&
-            curl_url_set(hop_.url.get(), CURLUPART_PATH, "/", 0) != CURLUE_OK) {
+        if (curl.url_set(hop_.url.get(), CURLUPART_PATH, path.c_str(), CURLU_URLENCODE) != CURLUE_OK &&
+            curl.url_set(hop_.url.get(), CURLUPART_PATH, "/", 0) != CURLUE_OK) {
             return false;
         }
         // A proxy is asked for the absolute URL, an origin server for the path.
@@ -141,16 +146,14 @@ private:
         if (!hop_.Read() || !SetUpProxy() || IsReservedInvalidName(nameToResolve_)) {
             return false;
         }
-        firstHop_.scheme = hop_.scheme;
-        firstHop_.host = hop_.host;
-        firstHop_.port = hop_.port;
+        policy_.emplace(request_.headerLines, request_.cookies, hop_.AsOrigin());
 
-        multi_.reset(curl_multi_init());
-        easy_.reset(curl_easy_init());
+        multi_.reset(curl.multi_init());
+        easy_.reset(curl.easy_init());
         return multi_ && easy_ && SetSharedOptions() && SetConnectTo() &&
-               curl_easy_setopt(easy_.get(), CURLOPT_CURLU, hop_.url.get()) == CURLE_OK &&
-               curl_easy_setopt(easy_.get(), CURLOPT_REQUEST_TARGET, firstTarget_.c_str()) == CURLE_OK &&
-               SetMethod(true) && SetHeaderLines(true) && SetCookieHeader();
+               curl.easy_setopt(easy_.get(), CURLOPT_CURLU, hop_.url.get()) == CURLE_OK &&
+               curl.easy_setopt(easy_.get(), CURLOPT_REQUEST_TARGET, firstTarget_.c_str()) == CURLE_OK &&
+               SetMethod() && SetHeaderLines() && SetCookieHeader();
     }
 
     bool SetUpProxy()
@@ -160,8 +163,8 @@ private:
             return true;
         }
         proxyUrl_ = "http://" + request_.proxy;
-        const UrlHandle proxy(curl_url());
-        if (!proxy || curl_url_set(proxy.get(), CURLUPART_URL, proxyUrl_.c_str(), 0) != CURLUE_OK) {
+        const UrlHandle proxy(curl.url());
+        if (!proxy || curl.url_set(proxy.get(), CURLUPART_URL, proxyUrl_.c_str(), 0) != CURLUE_OK) {
             return false;
         }
         nameToResolve_ = PartText(UrlPart(proxy.get(), CURLUPART_HOST));
@@ -176,111 +179,88 @@ private:
         // environment never apply; a proxy gets no bypass list either.
         // A new connection for every hop: a server that closed one without
         // saying so cannot break the next hop.
-        return curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_USERAGENT, request_.userAgent.c_str()) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_PROXY, proxyUrl_.c_str()) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP)) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_PROXYPORT, 80L) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_NOPROXY, "") == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, LibcurlConnectTimeoutMilliseconds) == CURLE_OK &&
+        return curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+               curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+               curl.easy_setopt(easy, CURLOPT_USERAGENT, request_.userAgent.c_str()) == CURLE_OK &&
+               curl.easy_setopt(easy, CURLOPT_PROXY, proxyUrl_.c_str()) == CURLE_OK &&
+               curl.easy_setopt(easy, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP)) == CURLE_OK &&
+               curl.easy_setopt(easy, CURLOPT_PROXYPORT, 80L) == CURLE_OK &&
+               curl.easy_setopt(easy, CURLOPT_NOPROXY, "") == CURLE_OK &&
+               curl.easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) == CURLE_OK &&
+               curl.easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)) == CURLE_OK &&
+               curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
+               curl.easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L) == CURLE_OK &&
+               curl.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, LibcurlConnectTimeoutMilliseconds) == CURLE_OK &&
                (settings.caFile.empty() ||
-                curl_easy_setopt(easy, CURLOPT_CAINFO, settings.caFile.c_str()) == CURLE_OK) &&
+                curl.easy_setopt(easy, CURLOPT_CAINFO, settings.caFile.c_str()) == CURLE_OK) &&
                ApplySystemTlsSettings(easy) &&
-               curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::HeaderCallback) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_HEADERDATA, this) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::WriteCallback) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_WRITEDATA, this) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Transfer::ConnectedCallback) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_PREREQDATA, this) == CURLE_OK;
+               curl.easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::HeaderCallback) == CURLE_OK &&
+               curl.easy_setopt(easy, CURLOPT_HEADERDATA, this) == CURLE_OK &&
+               curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::WriteCallback) == CURLE_OK &&
+               curl.easy_setopt(easy, CURLOPT_WRITEDATA, this) == CURLE_OK &&
+               curl.easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Transfer::ConnectedCallback) == CURLE_OK &&
+               curl.easy_setopt(easy, CURLOPT_PREREQDATA, this) == CURLE_OK;
     }
 
     bool SetConnectTo()
     {
         for (const std::string& entry : request_.settings.connectTo) {
-            curl_slist* grown = curl_slist_append(connectTo_.get(), entry.c_str());
+            curl_slist* grown = curl.slist_append(connectTo_.get(), entry.c_str());
             if (grown == nullptr) {
                 return false;
             }
             static_cast<void>(connectTo_.release());
             connectTo_.reset(grown);
         }
-        return connectTo_ == nullptr || curl_easy_setopt(easy_.get(), CURLOPT_CONNECT_TO, connectTo_.get()) == CURLE_OK;
+        return connectTo_ == nullptr || curl.easy_setopt(easy_.get(), CURLOPT_CONNECT_TO, connectTo_.get()) == CURLE_OK;
     }
 
     bool IsPost() const { return EqualsNoCase(request_.method, "POST"); }
 
-    // keepBody: the first hop, or a 307/308 that repeats the request; other
-    // redirects continue with a GET.
-    bool SetMethod(bool keepBody)
+    bool SetMethod()
     {
         CURL* easy = easy_.get();
         const std::string& method = request_.method;
+        const bool keepBody = policy_->RepeatsRequest();
         if (keepBody && IsPost()) {
-            return curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request_.body.data()) == CURLE_OK &&
-                   curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+            return curl.easy_setopt(easy, CURLOPT_POSTFIELDS, request_.body.data()) == CURLE_OK &&
+                   curl.easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
                                     static_cast<curl_off_t>(request_.body.size())) == CURLE_OK &&
-                   curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method != "POST" ? method.c_str() : nullptr) ==
+                   curl.easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method != "POST" ? method.c_str() : nullptr) ==
                        CURLE_OK;
         }
         const bool custom = keepBody && !method.empty() && method != "GET";
-        return curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, custom ? method.c_str() : nullptr) == CURLE_OK;
+        return curl.easy_setopt(easy, CURLOPT_HTTPGET, 1L) == CURLE_OK &&
+               curl.easy_setopt(easy, CURLOPT_CUSTOMREQUEST, custom ? method.c_str() : nullptr) == CURLE_OK;
     }
 
-    bool SetHeaderLines(bool withBodyHeaders)
+    bool SetHeaderLines()
     {
-        std::vector<std::string> lines;
-        callerCookieLine_ = false;
-        for (const std::string& line : request_.headerLines) {
-            const HeadLine field = ReadHeadLine(line);
-            const bool bodyHeader = IsHeaderNamed(field, "content-length") || IsHeaderNamed(field, "content-type");
-            // Credentials are for the host the caller named, never another.
-            const bool cookie = IsHeaderNamed(field, "cookie");
-            const bool credential = cookie || IsHeaderNamed(field, "authorization");
-            if ((bodyHeader && !withBodyHeaders) || (credential && leftFirstOrigin_)) {
-                continue;
-            }
-            callerCookieLine_ = callerCookieLine_ || cookie;
-            lines.push_back(line);
-        }
+        std::vector<std::string> lines = policy_->HeaderLines();
         // Headers libcurl would add on its own, which go out only when the
         // caller's lines hold them: a bare "Name:" suppresses one.
         lines.insert(lines.end(), {"Accept:", "Expect:", "Content-Type:"});
         HeaderList list;
         for (const std::string& line : lines) {
-            curl_slist* grown = curl_slist_append(list.get(), line.c_str());
+            curl_slist* grown = curl.slist_append(list.get(), line.c_str());
             if (grown == nullptr) {
                 return false;
             }
             static_cast<void>(list.release());
             list.reset(grown);
         }
-        if (curl_easy_setopt(easy_.get(), CURLOPT_HTTPHEADER, list.get()) != CURLE_OK) {
+        if (curl.easy_setopt(easy_.get(), CURLOPT_HTTPHEADER, list.get()) != CURLE_OK) {
             return false;
         }
         headerList_ = std::move(list);  // the previous list is freed only now
         return true;
     }
 
-    // The cookies given and those the redirects so far set that match this
-    // hop, in the order they were set; none when the caller sends its own.
+    // The cookies that go to this hop, as the redirect policy has them.
     bool SetCookieHeader()
     {
-        std::string value;
-        if (!callerCookieLine_) {
-            const std::time_t now = std::time(nullptr);
-            std::vector<Cookie> cookies = request_.cookies;
-            for (const Cookie& cookie : redirectCookies_) {
-                PutCookie(cookies, cookie, now);
-            }
-            value = CookieHeaderValue(cookies, hop_.host, hop_.path, now, hop_.scheme == "https");
-        }
-        if (curl_easy_setopt(easy_.get(), CURLOPT_COOKIE, value.empty() ? nullptr : value.c_str()) != CURLE_OK) {
+        std::string value = policy_->CookieHeader(hop_.host, hop_.path, hop_.scheme == "https", std::time(nullptr));
+        if (curl.easy_setopt(easy_.get(), CURLOPT_COOKIE, value.empty() ? nullptr : value.c_str()) != CURLE_OK) {
             return false;
         }
         cookieHeader_ = std::move(value);
@@ -292,7 +272,7 @@ private:
     {
         MultiAttachment attachment;
         if (!attachment.Attach(multi_.get(), easy_.get())) {
-            return hops_ == 0 ? ExchangeEnd::HostUnreachable : ExchangeEnd::Failed;
+            return policy_->Hops() == 0 ? ExchangeEnd::HostUnreachable : ExchangeEnd::Failed;
         }
         connected_ = false;
         following_ = false;
@@ -301,7 +281,7 @@ private:
         for (;;) {
             const Clock::time_point performStart = Clock::now();
             int running = 0;
-            const bool performed = curl_multi_perform(multi_.get(), &running) == CURLM_OK;
+            const bool performed = curl.multi_perform(multi_.get(), &running) == CURLM_OK;
             ownTime_ += Clock::now() - performStart;
             if (!performed) {
                 return ExchangeEnd::Failed;
@@ -315,7 +295,7 @@ private:
             }
             const Timeouts& timeouts = request_.settings.timeouts;
             if (!connected_ && (ownTime_ - hopStart > timeouts.connect || ownTime_ > timeouts.total)) {
-                return hops_ == 0 ? ExchangeEnd::HostUnreachable : ExchangeEnd::Failed;
+                return policy_->Hops() == 0 ? ExchangeEnd::HostUnreachable : ExchangeEnd::Failed;
             }
             if ((connected_ && ownTime_ - lastProgress_ > timeouts.stall) || ownTime_ > timeouts.total) {
                 return ExchangeEnd::Failed;
@@ -326,7 +306,7 @@ private:
                 return ExchangeEnd::Failed;
             }
             const Clock::time_point waitStart = Clock::now();
-            const bool waited = curl_multi_poll(multi_.get(), nullptr, 0, WaitSliceMilliseconds, nullptr) == CURLM_OK;
+            const bool waited = curl.multi_poll(multi_.get(), nullptr, 0, WaitSliceMilliseconds, nullptr) == CURLM_OK;
             ownTime_ += Clock::now() - waitStart;
             if (!waited) {
                 return ExchangeEnd::Failed;
@@ -338,7 +318,7 @@ private:
     {
         int queued = 0;
         std::optional<CURLcode> result;
-        while (CURLMsg* message = curl_multi_info_read(multi_.get(), &queued)) {
+        while (CURLMsg* message = curl.multi_info_read(multi_.get(), &queued)) {
             if (message->msg == CURLMSG_DONE && message->easy_handle == easy_.get()) {
                 result = message->data.result;
             }
@@ -349,12 +329,12 @@ private:
     std::optional<ExchangeEnd> Outcome(CURLcode result)
     {
         if (result != CURLE_OK) {
-            const bool unreachable = hops_ == 0 && !connected_ && IsUnreachable(result);
+            const bool unreachable = policy_->Hops() == 0 && !connected_ && IsUnreachable(result);
             return unreachable ? ExchangeEnd::HostUnreachable : ExchangeEnd::Failed;
         }
         char* next = nullptr;
-        if (following_ && curl_easy_getinfo(easy_.get(), CURLINFO_REDIRECT_URL, &next) == CURLE_OK &&
-            next != nullptr && (StartsWithNoCase(next, "http://") || StartsWithNoCase(next, "https://"))) {
+        if (following_ && curl.easy_getinfo(easy_.get(), CURLINFO_REDIRECT_URL, &next) == CURLE_OK &&
+            next != nullptr && RedirectPolicy::IsFollowableUrl(next)) {
             nextUrl_ = next;
             return std::nullopt;
         }
@@ -363,42 +343,22 @@ private:
 
     bool FollowRedirect()
     {
-        ++hops_;
-        LearnRedirectCookies();
         Hop next;
-        next.url.reset(curl_url());
-        if (!next.url || curl_url_set(next.url.get(), CURLUPART_URL, nextUrl_.c_str(), 0) != CURLUE_OK ||
+        next.url.reset(curl.url());
+        if (!next.url || curl.url_set(next.url.get(), CURLUPART_URL, nextUrl_.c_str(), 0) != CURLUE_OK ||
             !next.Read()) {
             return false;
         }
-        leftFirstOrigin_ = leftFirstOrigin_ || !next.SameOrigin(firstHop_);
+        policy_->Followed(followCode_, hop_.host, hopSetCookies_, next.AsOrigin(), std::time(nullptr));
+        hopSetCookies_.clear();
         // The handle is pointed at the next URL before the one it used is freed.
-        if (curl_easy_setopt(easy_.get(), CURLOPT_CURLU, next.url.get()) != CURLE_OK) {
+        if (curl.easy_setopt(easy_.get(), CURLOPT_CURLU, next.url.get()) != CURLE_OK) {
             return false;
         }
         hop_ = std::move(next);
-        const bool keepBody = followCode_ == 307 || followCode_ == 308;
-        body_.clear();
-        return curl_easy_setopt(easy_.get(), CURLOPT_REQUEST_TARGET, nullptr) == CURLE_OK && SetMethod(keepBody) &&
-               SetHeaderLines(keepBody) && SetCookieHeader();
-    }
-
-    // What a redirect's reply set goes to the later hops of this exchange.
-    void LearnRedirectCookies()
-    {
-        const std::time_t now = std::time(nullptr);
-        for (const std::string& line : hopSetCookies_) {
-            const std::size_t equals = line.find('=');
-            if (equals == std::string::npos) {
-                continue;
-            }
-            const std::string_view text = line;
-            if (std::optional<Cookie> cookie =
-                    ReadCookie(hop_.host, text.substr(0, equals), text.substr(equals + 1), now)) {
-                PutCookie(redirectCookies_, std::move(*cookie), now);
-            }
-        }
-        hopSetCookies_.clear();
+        std::string().swap(body_);  // the next body grows from nothing
+        return curl.easy_setopt(easy_.get(), CURLOPT_REQUEST_TARGET, nullptr) == CURLE_OK && SetMethod() &&
+               SetHeaderLines() && SetCookieHeader();
     }
 
     ExchangeReply Ended(ExchangeEnd end)
@@ -445,16 +405,16 @@ private:
     bool OnHeadComplete()
     {
         long code = 0;
-        if (curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &code) != CURLE_OK) {
+        if (curl.easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &code) != CURLE_OK) {
             return false;
         }
         if (code >= 100 && code < 200) {
             return true;  // an interim reply; the real one follows
         }
-        following_ = IsRedirectStatus(code) && !location_.empty() && hops_ < MaxRedirects;
+        following_ = policy_->Follows(code, !location_.empty());
         followCode_ = code;
         curl_off_t length = -1;
-        if (curl_easy_getinfo(easy_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0) {
+        if (curl.easy_getinfo(easy_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0) {
             if (static_cast<std::size_t>(length) > request_.settings.bodyLimit) {
                 return false;
             }
@@ -467,8 +427,12 @@ private:
     bool OnBody(const char* data, std::size_t size)
     {
         bytesArrived_ = true;
-        if (size > request_.settings.bodyLimit - body_.size()) {
+        const std::size_t limit = request_.settings.bodyLimit;
+        if (size > limit - body_.size()) {
             return false;
+        }
+        if (body_.size() + size > body_.capacity()) {
+            body_.reserve(NextBodyCapacity(body_.capacity(), body_.size() + size, limit));
         }
         body_.append(data, size);
         return true;
@@ -508,13 +472,10 @@ private:
     const std::uint64_t endingCountAtStart_ = ExchangeEndingCount();
 
     Hop hop_;
-    Hop firstHop_;  // scheme, host and port only
+    std::optional<RedirectPolicy> policy_;  // from the first hop on
     std::string firstTarget_;
     std::string proxyUrl_;
     std::string nameToResolve_;
-    int hops_ = 0;
-    bool leftFirstOrigin_ = false;
-    bool callerCookieLine_ = false;
 
     // Declared before the handles that use them, so they outlive them.
     MultiHandle multi_;
@@ -537,7 +498,6 @@ private:
     long followCode_ = 0;
     std::string nextUrl_;
     std::vector<std::string> hopSetCookies_;
-    std::vector<Cookie> redirectCookies_;
     std::vector<SetCookieLine> setCookies_;
 };
 

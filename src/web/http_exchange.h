@@ -1,14 +1,16 @@
 #pragma once
 
 // One HTTP exchange as a value in, a value out: Exchange() takes everything a
-// request is (method, where to, header lines, body, proxy, cookies, limits)
-// and gives back how it ended, the final reply's head and body, and every
-// cookie line set on the way. It follows redirects (at most 10), calls
-// ProcessPendingEvents during every wait and never throws. The rules of the
-// program's own exchange (default headers, the 1,024-byte header block, the
-// failure marker, storing cookies) are WebFetch's, not this layer's.
+// request is (method, where to, header lines, a view of the body, proxy,
+// cookies, limits) and gives back how it ended, the final reply's head and
+// body, and every cookie line set on the way. It follows redirects as
+// RedirectPolicy rules, calls ProcessPendingEvents during every wait and never
+// throws. The rules of the program's own exchange (default headers, the
+// 1,024-byte header block, the failure marker, storing cookies) are
+// WebFetch's, not this layer's.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "web/cookie_jar.h"
@@ -28,7 +30,9 @@ struct ExchangeRequest {
     // Header lines without line ends, sent after libcurl's own (Host,
     // User-Agent). Content-Length and Content-Type lines go only with a body.
     std::vector<std::string> headerLines;
-    std::string body;
+    // The caller's bytes, not a copy: they must outlive the call. A body of
+    // many megabytes is never copied before the first pump call.
+    std::string_view body;
     std::string userAgent;
     // "host[:port]" of an HTTP proxy (port 80 when none); empty: direct.
     std::string proxy;

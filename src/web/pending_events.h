@@ -1,9 +1,11 @@
 #pragma once
 
 // The exchange keeps the window alive by calling ProcessPendingEvents during
-// every wait (at least every 50 ms) and after every cookie line. The web
-// layer knows no window toolkit: the application installs the pump; with
-// none installed the call does nothing.
+// every wait (at least every 50 ms, the first within 50 ms of the call's
+// start whatever the request's size) and after every line of the reply's
+// header block while it stores the cookies. The web layer knows no window
+// toolkit: the application installs the pump; with none installed the call
+// does nothing.
 
 #include <cstdint>
 #include <functional>

@@ -1,5 +1,7 @@
 #include "web/system_tls.h"
 
+#include "web/curl_binding.h"
+
 namespace tamlo::http {
 
 // Schannel checks every certificate for revocation and by default fails when
@@ -8,7 +10,7 @@ namespace tamlo::http {
 // revoked certificate still fails.
 bool ApplySystemTlsSettings(CURL* easy)
 {
-    return curl_easy_setopt(easy, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_REVOKE_BEST_EFFORT)) == CURLE_OK;
+    return curl.easy_setopt(easy, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_REVOKE_BEST_EFFORT)) == CURLE_OK;
 }
 
 }  // namespace tamlo::http

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "text/ascii.h"
 #include "text/memory_stream.h"
 #include "text/text_operations.h"
 #include "web/cookie_jar.h"
@@ -69,15 +70,6 @@ std::vector<std::string> HeaderLines(std::string_view block)
     return lines;
 }
 
-std::string TrimSpaces(std::string_view text)
-{
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
 // Every Set-Cookie line of the block goes to the store for "http://" + host.
 void StoreReplyCookies(const Text& responseHeaders, const Text& host)
 {
@@ -128,10 +120,10 @@ std::optional<std::string> Fetch(const Text& url, const Text& method, const Text
     request.port = UrlPort(url);
     request.target = UrlPath(url).Str();
     request.headerLines = HeaderLines(block.View());
-    request.body = post ? postData.Str() : std::string();
+    request.body = post ? postData.View() : std::string_view();  // viewed, never copied
     request.userAgent = kUserAgent.Str();
     // Blanks around the address are dropped; one inside it makes it no address.
-    request.proxy = RemoveAllSpaces(proxy).IsEmpty() ? std::string() : TrimSpaces(proxy.View());
+    request.proxy = RemoveAllSpaces(proxy).IsEmpty() ? std::string() : std::string(TrimBytes(proxy.View(), " "));
     request.cookies = http::StoredCookies();
     request.settings = http::CurrentExchangeSettings();
 

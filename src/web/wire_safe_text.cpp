@@ -1,5 +1,7 @@
 #include "web/wire_safe_text.h"
 
+#include "text/percent_encoding.h"
+
 namespace tamlo::http {
 
 namespace {
@@ -11,20 +13,9 @@ bool IsControlByte(unsigned char byte)
 
 std::string PercentEncode(std::string_view text, bool encodeSpace)
 {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string result;
-    result.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (IsControlByte(byte) || (encodeSpace && byte == ' ')) {
-            result += '%';
-            result += kHex[byte >> 4];
-            result += kHex[byte & 0x0F];
-        } else {
-            result += c;
-        }
-    }
-    return result;
+    return PercentEncodeWhere(text, [encodeSpace](unsigned char byte) {
+        return IsControlByte(byte) || (encodeSpace && byte == ' ');
+    });
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <grp.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -31,31 +32,42 @@ void WriteAll(int fd, const std::string& data)
 
 ChildProcess::ChildProcess(const std::string& program, const ChildOptions& options)
 {
+    // Every end is close-on-exec, so that no other child (started at the same
+    // time, or later while this one lives) holds them open.
     int in[2] = {-1, -1};
     int out[2] = {-1, -1};
     int err[2] = {-1, -1};
-    if (::pipe(in) != 0 || ::pipe(out) != 0) {
-        return;
-    }
-    if (options.errorIsTerminal) {
-        if (::openpty(&err[0], &err[1], nullptr, nullptr, nullptr) != 0) {
-            return;
+    const auto closeAll = [&] {
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
         }
-    } else if (::pipe(err) != 0) {
+    };
+    bool opened = ::pipe2(in, O_CLOEXEC) == 0 && ::pipe2(out, O_CLOEXEC) == 0;
+    if (opened && options.errorIsTerminal) {
+        opened = ::openpty(&err[0], &err[1], nullptr, nullptr, nullptr) == 0 &&
+                 ::fcntl(err[0], F_SETFD, FD_CLOEXEC) == 0 && ::fcntl(err[1], F_SETFD, FD_CLOEXEC) == 0;
+    } else if (opened) {
+        opened = ::pipe2(err, O_CLOEXEC) == 0;
+    }
+    if (!opened) {
+        closeAll();
         return;
     }
     pid_ = ::fork();
     if (pid_ == 0) {
+        // dup2's copies are inherited; the originals close at exec.
         ::dup2(in[0], 0);
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);
-        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
-            ::close(fd);
-        }
         for (const auto& [name, value] : options.environment) {
             ::setenv(name.c_str(), value.c_str(), 1);
         }
-        if (options.asOrdinaryUser && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+        // An ordinary user has none of root's supplementary groups: drop
+        // them before the ids, while we still may.
+        if (options.asOrdinaryUser && ::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
             ::_exit(126);
         }
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -65,6 +77,10 @@ ChildProcess::ChildProcess(const std::string& program, const ChildOptions& optio
         argv.push_back(nullptr);
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
+    }
+    if (pid_ < 0) {
+        closeAll();
+        return;
     }
     ::close(in[0]);
     ::close(out[1]);

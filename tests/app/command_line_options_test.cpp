@@ -13,7 +13,7 @@ struct AcceptedCase {
     CommandLineOptions expected;
 };
 
-CommandLineOptions Shorten(int service, std::vector<std::string> addresses, bool record = true)
+CommandLineOptions Shorten(std::size_t service, std::vector<std::string> addresses, bool record = true)
 {
     CommandLineOptions options;
     options.service = service;
@@ -34,6 +34,8 @@ TEST(CommandLineOptionsTest, AcceptedForms)
 {
     CommandLineOptions fromInput = Shorten(2, {});
     fromInput.fromStandardInput = true;
+    CommandLineOptions tsv = Shorten(2, {"http://a"});
+    tsv.tsv = true;
     const AcceptedCase cases[] = {
         {"one address", {"--service", "tamlo", "http://a"}, Shorten(0, {"http://a"})},
         {"joined value, several addresses", {"--service=baidu", "http://a", "http://b"},
@@ -49,6 +51,7 @@ TEST(CommandLineOptionsTest, AcceptedForms)
         {"clear", {"--clear-history"}, Action(CommandAction::ClearHistory)},
         {"help wins over the rest", {"--service", "tamlo", "http://a", "--help"}, Action(CommandAction::Help)},
         {"version", {"-V"}, Action(CommandAction::Version)},
+        {"tab-separated results", {"-s", "bailu", "http://a", "--tsv"}, tsv},
     };
     for (const AcceptedCase& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -77,7 +80,8 @@ TEST(CommandLineOptionsTest, UsageErrorsSayWhatIsWrongInOneLine)
         {"unknown short option", {"-x", "-s", "tamlo", "http://a"}, "未知的选项“-x”"},
         {"dash among addresses", {"-s", "tamlo", "http://a", "-"}, "“-”（从标准输入读取）只能单独使用"},
         {"two actions", {"--history", "--clear-history"}, "--history、--clear-history、--help、--version 只能选一个"},
-        {"history with a service", {"--history", "--service", "tamlo"}, "--service 和 --no-history 只用于缩短网址"},
+        {"history with a service", {"--history", "--service", "tamlo"}, "--service、--no-history 和 --tsv 只用于缩短网址"},
+        {"clear with tsv", {"--clear-history", "--tsv"}, "--service、--no-history 和 --tsv 只用于缩短网址"},
         {"history with two filters", {"--history", "a", "b"}, "--history 只接受一个筛选文字"},
         {"clear with a word", {"--clear-history", "all"}, "--clear-history 不接受其他参数"},
     };

@@ -4,7 +4,9 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -74,12 +76,75 @@ TEST_F(CommandLineTest, HelpAndVersion)
 {
     const ChildResult help = Run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_EQ(help.out.rfind("用法：tamlo_shorturl --service tamlo|baidu|bailu [--no-history] 网址…\n", 0), 0U)
+    EXPECT_EQ(help.out.rfind("用法：tamlo_shorturl --service tamlo|baidu|bailu [--no-history] [--tsv] 网址…\n", 0), 0U)
         << help.out;
     EXPECT_EQ(help.err, "");
     const ChildResult version = Run({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, "tamlo_shorturl 1.1.0\n");
+}
+
+// Terminal columns of a UTF-8 text as glibc's wcswidth counts them: a judge
+// independent of the program's own count. -1 when the text is not printable.
+int Columns(const std::string& utf8)
+{
+    if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
+        ADD_FAILURE() << "glibc's C.UTF-8 locale is missing";
+        return -1;
+    }
+    std::wstring wide(utf8.size() + 1, L'\0');
+    const std::size_t length = std::mbstowcs(wide.data(), utf8.c_str(), wide.size());
+    const int columns = length == static_cast<std::size_t>(-1) ? -1 : ::wcswidth(wide.c_str(), length);
+    std::setlocale(LC_CTYPE, "C");
+    return columns;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+        lines.push_back(text.substr(at, end - at));
+    }
+    return lines;
+}
+
+TEST_F(CommandLineTest, HelpDescribesEveryOptionInOneColumn)
+{
+    // Every option the program takes, as --help names it.
+    const std::vector<std::string> names = {"-s, --service 服务", "-", "--no-history", "--tsv", "--history [文字]",
+                                            "--clear-history", "-h, --help", "-V, --version"};
+    const std::vector<std::string> lines = Lines(Run({"--help"}).out);
+    // The table is the block that follows the first empty line.
+    const auto first = std::find(lines.begin(), lines.end(), "");
+    ASSERT_NE(first, lines.end());
+    const auto last = std::find(first + 1, lines.end(), "");
+    ASSERT_GT(last - first, static_cast<std::ptrdiff_t>(names.size()));
+    std::vector<std::string> seen;
+    int descriptionColumn = -1;
+    for (auto line = first + 1; line != last; ++line) {
+        SCOPED_TRACE(*line);
+        EXPECT_LE(Columns(*line), 80) << "wider than a terminal";
+        const std::size_t start = line->find_first_not_of(' ');
+        ASSERT_NE(start, std::string::npos);
+        // A line starts with an option's names or carries on a description.
+        std::size_t namesEnd = start;
+        for (const std::string& name : names) {
+            if (line->compare(start, name.size(), name) == 0 && line->size() > start + name.size()
+                && line->at(start + name.size()) == ' ') {
+                seen.push_back(name);
+                namesEnd = start + name.size();
+                EXPECT_EQ(line->compare(namesEnd, 2, "  "), 0) << "names and description run together";
+            }
+        }
+        const std::size_t description = line->find_first_not_of(' ', namesEnd);
+        ASSERT_NE(description, std::string::npos);
+        const int column = Columns(line->substr(0, description));
+        if (descriptionColumn < 0) {
+            descriptionColumn = column;
+        }
+        EXPECT_EQ(column, descriptionColumn);
+    }
+    EXPECT_EQ(seen, names) << "each option once, in this order";
 }
 
 struct UsageCase {
@@ -131,6 +196,45 @@ TEST_F(CommandLineTest, HistoryIsListedNewestFirstFilteredAndCleared)
     EXPECT_EQ(cleared.exitCode, 0);
     EXPECT_EQ(cleared.out + cleared.err, "");
     EXPECT_EQ(Run({"--history"}).out, "");
+}
+
+struct EmptyHistoryCase {
+    const char* name;
+    bool recorded;  // one record before the listing
+    std::vector<std::string> arguments;
+    bool errorIsTerminal;
+    const char* expectedErr;
+};
+
+TEST_F(CommandLineTest, EmptyHistoryIsSaidOnlyToATerminal)
+{
+    const EmptyHistoryCase cases[] = {
+        {"nothing recorded, into a pipe", false, {"--history"}, false, ""},
+        {"nothing recorded, on a terminal", false, {"--history"}, true, "（无历史记录）\n"},
+        {"nothing matches the filter, on a terminal", true, {"--history", "none"}, true, "（无历史记录）\n"},
+        {"records listed, on a terminal", true, {"--history"}, true, ""},
+    };
+    for (const EmptyHistoryCase& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        ASSERT_EQ(HistoryStore(HistoryFile()).Clear(), std::nullopt);
+        if (testCase.recorded) {
+            ASSERT_EQ(HistoryStore(HistoryFile()).Record({1000, "tamlo", "http://e.cn/a", "http://tamlo.cn/a"}),
+                      std::nullopt);
+        }
+        ChildOptions options = Options(testCase.arguments);
+        options.errorIsTerminal = testCase.errorIsTerminal;
+        const ChildResult result = RunChild(TAMLO_PROGRAM, options);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.out, testCase.recorded && testCase.arguments.size() == 1
+                                  ? "1970-01-01 00:00:01\ttamlo\thttp://tamlo.cn/a\thttp://e.cn/a\n"
+                                  : "");
+        // A pseudo-terminal turns the line break into CR LF.
+        std::string err = result.err;
+        for (std::size_t at; (at = err.find("\r\n")) != std::string::npos;) {
+            err.erase(at, 1);
+        }
+        EXPECT_EQ(err, testCase.expectedErr);
+    }
 }
 
 TEST_F(CommandLineTest, CorruptHistoryCannotBeListed)
@@ -229,6 +333,29 @@ TEST_F(CommandLineServiceTest, FailingServicePrintsNothingAndExitsWithOne)
     EXPECT_EQ(result.err, std::string("tamlo_shorturl: http://e.com/p: ") + Fallback + "\ntamlo_shorturl: http://例子.cn/: "
                               + Fallback + "\n");
     EXPECT_FALSE(fs::exists(HistoryFile()));
+}
+
+struct TsvCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string input;
+};
+
+TEST_F(CommandLineServiceTest, TsvPairsEachShortAddressWithItsInput)
+{
+    SetMode("echo fail-marked");
+    const TsvCase cases[] = {
+        {"arguments", {"--tsv", "-s", "baidu", "http://e.com/one", "http://e.com/fail", "http://例子.cn/three"}, ""},
+        {"standard input", {"-s", "baidu", "--tsv", "-"},
+         "http://e.com/one\nhttp://e.com/fail\r\nhttp://例子.cn/three\n"},
+    };
+    for (const TsvCase& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const ChildResult result = Run(testCase.arguments, testCase.input);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.out, "http://e.com/one\thttp://dwz.cn/one\nhttp://例子.cn/three\thttp://dwz.cn/three\n");
+        EXPECT_EQ(result.err, std::string("tamlo_shorturl: http://e.com/fail: ") + Fallback + "\n");
+    }
 }
 
 TEST_F(CommandLineServiceTest, ChineseAddressRoundTripsThroughCodePage936)

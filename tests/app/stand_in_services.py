@@ -20,6 +20,8 @@ The reply is chosen by the words in DIR/mode, read before each request:
   empty-body  every service answers 200 with an empty body
   not-json    dwz.cn and bailu.cn answer with an HTML error page
   refuse      close the connection without any reply
+  fail-marked only long addresses containing "fail" get the replies of
+              no-member and no-marker, so one address of a batch fails
 
   stall       read the request and never answer
 
@@ -31,12 +33,16 @@ import argparse
 import http.server
 import os
 import re
-import signal
-import socketserver
 import sys
 import threading
 import time
 import urllib.parse
+
+# The start-up shared by every stand-in lives beside the web one (compiled
+# in memory only: the source tree may belong to another user).
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web"))
+import stand_in_start  # noqa: E402
 
 STATE_DIR = "."
 COUNTER = 0
@@ -67,6 +73,8 @@ def short_address(host, long_url, mode):
 
 
 def reply_for(host, long_url, mode):
+    if "fail-marked" in mode and b"fail" in long_url:
+        mode = mode | {"no-member", "no-marker"}
     short = short_address(host, long_url, mode)
     if "empty-body" in mode:
         return b"text/plain", b""
@@ -143,30 +151,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
     do_POST = handle_request
 
 
-class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
-    daemon_threads = True
-    allow_reuse_address = True
-
-
 def main():
     global STATE_DIR
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--port", type=int, default=80)
-    parser.add_argument("--dir", required=True)
-    parser.add_argument("--until-stdin-closes", action="store_true")
+    parser = stand_in_start.add_service_arguments(argparse.ArgumentParser())
     arguments = parser.parse_args()
+    if not arguments.dir:
+        parser.error("the stand-in needs --dir")
     STATE_DIR = arguments.dir
-    server = Server(("127.0.0.1", arguments.port), Handler)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
-    with open(os.path.join(STATE_DIR, "ready"), "w", encoding="ascii") as handle:
-        handle.write(str(os.getpid()))
-    if arguments.port == 0:
-        print(server.server_address[1], flush=True)
-    if arguments.until_stdin_closes:
-        threading.Thread(target=server.serve_forever, daemon=True).start()
-        sys.stdin.read()
-        os._exit(0)  # handlers still waiting (slow, stall) end with the process
-    server.serve_forever()
+    stand_in_start.serve_service(Handler, arguments)
 
 
 if __name__ == "__main__":

@@ -4,11 +4,13 @@
 #include "history/history_store.h"
 
 #ifndef _WIN32
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -261,7 +263,8 @@ int InChildAsOrdinaryUser(Work work)
 {
     const pid_t child = ::fork();
     if (child == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+        // Root's supplementary groups go first: an ordinary user has none of them.
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
             ::_exit(100);
         }
         ::_exit(work());
@@ -269,6 +272,35 @@ int InChildAsOrdinaryUser(Work work)
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
+}
+
+// The ordinary user of the tests below is one: not root, and none of root's
+// groups (a supplementary group would let it write what it should not).
+TEST(OrdinaryUserChildTest, HasNeitherRootsIdsNorItsGroups)
+{
+    const bool root = ::geteuid() == 0;
+    const uid_t ourUid = ::geteuid();
+    // Root here may have no supplementary group at all; give it two (its
+    // own group and adm, as a login shell of root often has) for the test.
+    std::vector<gid_t> saved(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+    ASSERT_EQ(::getgroups(static_cast<int>(saved.size()), saved.data()), static_cast<int>(saved.size()));
+    const gid_t rootGroups[] = {0, 4};
+    if (root) {
+        ASSERT_EQ(::setgroups(2, rootGroups), 0);
+    }
+    const int status = InChildAsOrdinaryUser([root, ourUid] {
+        if (!root) {
+            return ::geteuid() == ourUid ? 0 : 1;  // already ordinary: nothing to change
+        }
+        if (::geteuid() != 65534 || ::getegid() != 65534) {
+            return 2;
+        }
+        return ::getgroups(0, nullptr) == 0 ? 0 : 3;
+    });
+    if (root) {
+        ::setgroups(saved.size(), saved.data());
+    }
+    EXPECT_EQ(status, 0) << "1: uid changed; 2: still root's ids; 3: root's supplementary groups kept";
 }
 
 TEST_F(HistoryStoreTest, ReadOnlyFileIsReportedAndStillListed)

@@ -1,8 +1,10 @@
 #pragma once
 
-// A fresh folder under /tmp (the user's temporary folder on Windows),
-// removed with everything in it at the end. It is open to every user, so a
-// test can look at it as an ordinary user too.
+// A fresh folder of its own for one test, in the temporary folder, removed
+// with everything in it at the end. Nothing a test writes goes straight into
+// the shared temporary folder: a run by another user, or a second run at the
+// same time, would meet its files there. It is open to every user, so a test
+// can look at it as an ordinary user too.
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,14 +18,11 @@ class TempFolder {
 public:
     TempFolder()
     {
-#ifdef _WIN32
+        // An exclusive create, as mkdtemp does, but on both systems.
         const std::filesystem::path parent = std::filesystem::temp_directory_path(ignored_);
-#else
-        const std::filesystem::path parent = "/tmp";
-#endif
         std::random_device entropy;
         for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-            const std::filesystem::path candidate = parent / ("tamlo_history_" + std::to_string(entropy()));
+            const std::filesystem::path candidate = parent / ("tamlo_test_" + std::to_string(entropy()));
             if (std::filesystem::create_directory(candidate, ignored_)) {
                 path_ = candidate;
                 std::filesystem::permissions(path_, std::filesystem::perms::all, ignored_);

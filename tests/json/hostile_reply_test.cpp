@@ -7,6 +7,7 @@
 #include <string>
 
 #include "json/document_limits.h"
+#include "support/lateness_watch.h"
 #include "json/json_document.h"
 #include "json/json_wellformed.h"
 
@@ -17,7 +18,9 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 const Text kException(kStatusException);
-// Room above the bound for the engine to unwind and for a busy machine.
+// Room above the bound for the engine to notice it (the clock is asked every
+// so many thousand instructions, slower under the sanitizers) and unwind.
+// What a LatenessWatch saw in the same interval is added where it is used.
 constexpr milliseconds kUnwindSlack{3000};
 
 // Replies that would run code if pasted into the script unchecked. Each one,
@@ -32,7 +35,7 @@ struct HostileCase {
 // Names the row in test listings instead of dumping its bytes.
 void PrintTo(const HostileCase& row, std::ostream* out) { *out << row.name; }
 
-class HostileReplyTest : public testing::TestWithParam<HostileCase> {};
+class HostileReplyTest : public ::testing::TestWithParam<HostileCase> {};
 
 // A factory that hands out one engine, so that side effects stay visible.
 struct SharedEngine {
@@ -57,14 +60,17 @@ TEST_P(HostileReplyTest, WouldRunWithoutTheGate)
     SharedEngine shared;
     EngineSetLanguage(shared.engine, Text("JavaScript"));
     EngineAddCode(shared.engine, doc.BuildScript(Text("a")));
+    testing::LatenessWatch watch;
     const Clock::time_point start = Clock::now();
     const Text result = EngineRun(shared.engine, Text("a"));
     const auto elapsed = Clock::now() - start;
+    const milliseconds lateness = watch.Stop();
     if (GetParam().loops) {
         EXPECT_EQ(result, Text());
         EXPECT_EQ(CallStatus(), kException);
         EXPECT_GE(elapsed, kScriptTimeLimit);
-        EXPECT_LT(elapsed, kScriptTimeLimit + kUnwindSlack);
+        EXPECT_LT(elapsed, kScriptTimeLimit + kUnwindSlack + lateness) << "woken up to " << lateness.count()
+                                                                       << " ms late";
     } else {
         EXPECT_EQ(result, Text("pwned"));
     }
@@ -87,7 +93,7 @@ TEST_P(HostileReplyTest, RunsNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostileReplyTest,
-    testing::Values(
+    ::testing::Values(
         HostileCase{"FunctionCall", "(function(){ran=1;return {a:\"pwned\"};})()", false},
         HostileCase{"BraceThenStatements", "{\"a\":1}};ran=1;function a(){return \"pwned\";", false},
         // A member name must open with a double quote; these do not.
@@ -100,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         // end of the string.
         HostileCase{"LeadByteBeforeQuote", "{\"a\":\"\x81\"};ran=1;return \"pwned\";function b(){return \"\"}", false},
         HostileCase{"InvalidLeadBeforeQuote", "{\"a\":\"\xFF\"};ran=1;return \"pwned\";function b(){return \"\"}", false}),
-    [](const testing::TestParamInfo<HostileCase>& param) { return std::string(param.param.name); });
+    [](const ::testing::TestParamInfo<HostileCase>& param) { return std::string(param.param.name); });
 
 // The caller's own code in a member path or an edited value is not checked
 // (the editing operations take script expressions by design): the time bound
@@ -113,19 +119,22 @@ struct RunawayCase {
 
 void PrintTo(const RunawayCase& row, std::ostream* out) { *out << row.name; }
 
-class RunawayScriptTest : public testing::TestWithParam<RunawayCase> {};
+class RunawayScriptTest : public ::testing::TestWithParam<RunawayCase> {};
 
 TEST_P(RunawayScriptTest, EndsWithinTheBoundAndTheNextQueryWorks)
 {
     const Text reply("{\"list\":[1,2],\"tinyurl\":\"http://t.cn/x\"}");
     JsonDocument doc;
     doc.Load(reply);
+    testing::LatenessWatch watch;
     const Clock::time_point start = Clock::now();
     EXPECT_EQ(GetParam().operation(doc), Text());
     const auto elapsed = Clock::now() - start;
+    const milliseconds lateness = watch.Stop();
     EXPECT_EQ(doc.LastError(), kException);
     EXPECT_GE(elapsed, kScriptTimeLimit);
-    EXPECT_LT(elapsed, kScriptTimeLimit + kUnwindSlack);
+    EXPECT_LT(elapsed, kScriptTimeLimit + kUnwindSlack + lateness) << "woken up to " << lateness.count()
+                                                                   << " ms late";
     EXPECT_EQ(doc.GetJsonText(), reply);
     EXPECT_EQ(doc.GetMember(Text("tinyurl")), Text("http://t.cn/x"));
     EXPECT_EQ(doc.LastError(), Text());
@@ -136,14 +145,14 @@ constexpr const char* kLoop = "(function(){for(;;){try{for(;;){}}catch(e){}}})()
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunawayScriptTest,
-    testing::Values(
+    ::testing::Values(
         RunawayCase{"GetMember",
                     [](JsonDocument& doc) { return doc.GetMember(Text("constructor.constructor(\"for(;;){}\")()")); }},
         RunawayCase{"AddMember", [](JsonDocument& doc) { return doc.AddMember(Text("list"), Text(kLoop)); }},
         RunawayCase{"RemoveMembers",
                     [](JsonDocument& doc) { return doc.RemoveMembers(3, Text("list"), 0, 0, {Text(kLoop)}); }},
         RunawayCase{"SetMember", [](JsonDocument& doc) { return doc.SetMember(Text("a"), Text(kLoop), 1); }}),
-    [](const testing::TestParamInfo<RunawayCase>& param) { return std::string(param.param.name); });
+    [](const ::testing::TestParamInfo<RunawayCase>& param) { return std::string(param.param.name); });
 
 TEST(HostileSizeTest, AMillionOpenBracketsFailCleanly)
 {

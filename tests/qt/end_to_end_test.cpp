@@ -29,9 +29,10 @@
 #include "qt/box_text.h"
 #include "qt/main_window.h"
 #include "qt/program_composition.h"
-#include "services/service_hosts.h"
+#include "services/service_table.h"
 #include "services/service_routines.h"
 #include "services_stand_in.h"
+#include "support/lateness_watch.h"
 #include "temp_folder.h"
 
 namespace tamlo {
@@ -139,8 +140,8 @@ class PrivateNetworkTest : public EndToEndTest {};
 TEST_F(PrivateNetworkTest, ServiceHostNamesResolveToTheStandIn)
 {
     ASSERT_TRUE(standIn_->InPrivateNetwork()) << "run this test through run_in_private_network.sh";
-    for (const char* host : {TamloServiceHost, BaiduServiceHost, BailuServiceHost}) {
-        EXPECT_EQ(ResolveIpv4(host), "127.0.0.1") << host;
+    for (const ServiceEntry& service : Services) {
+        EXPECT_EQ(ResolveIpv4(service.host), "127.0.0.1") << service.host;
     }
 }
 
@@ -291,12 +292,16 @@ TEST_F(EndToEndTest, WindowClosedDuringARequestEndsTheProgramWithinASecond)
         },
         Qt::QueuedConnection);
 
+    testing::LatenessWatch watch;
     const int exitCode = QApplication::exec();  // a lost quit would hang here (the test's timeout)
     const auto closing = std::chrono::steady_clock::now() - closed;
+    const std::chrono::milliseconds lateness = watch.Stop();
 
     EXPECT_EQ(exitCode, 0);
     EXPECT_TRUE(closedDuringRequest);
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(closing).count(), 1000);
+    // A second, plus what the watch saw of the process waiting its turn.
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(closing).count(), 1000 + lateness.count())
+        << "woken up to " << lateness.count() << " ms late";
     // The request came back failed; its result went to the closed window only.
     EXPECT_EQ(GetBoxText(*Box(2)), Text(ServiceFallbackText));
 }

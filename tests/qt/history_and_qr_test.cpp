@@ -4,15 +4,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -58,7 +63,7 @@ std::string DecodeWithZbar(const fs::path& png)
     // Its standard error only talks about D-Bus.
     const std::string command = "zbarimg --quiet --raw '" + png.string() + "' 2>/dev/null";
     std::string output;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    if (FILE* pipe = ::popen(command.c_str(), "re")) {
         char buffer[512];
         std::size_t n = 0;
         while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
@@ -209,6 +214,132 @@ TEST_F(WindowHistoryTest, QrCodeDialogShowsTheAddressAndSavesAPngADecoderReads)
     dialog->close();
 }
 
+// The save dialog as the user meets it: HOME and the XDG settings point into
+// a fresh folder, so where it opens depends only on what the test makes.
+class QrSaveTest : public ::testing::Test {
+protected:
+    QrSaveTest()
+        : savedHome_(qgetenv("HOME")), savedConfig_(qgetenv("XDG_CONFIG_HOME")),
+          home_(QString::fromStdString(folder_.Path().string()))
+    {
+        qputenv("HOME", home_.toUtf8());
+        qputenv("XDG_CONFIG_HOME", (home_ + QStringLiteral("/.config")).toUtf8());
+        dialog_ = new QrDialog(Q("http://dwz.cn/abc"), nullptr);
+        dialog_->show();
+    }
+    ~QrSaveTest() override
+    {
+        delete dialog_.data();
+        qputenv("HOME", savedHome_);
+        qputenv("XDG_CONFIG_HOME", savedConfig_);
+    }
+    static QString FolderOf(const QFileDialog& save) { return save.directory().absolutePath(); }
+    static QString ProposedName(const QFileDialog& save)
+    {
+        return save.selectedFiles().isEmpty() ? QString() : QFileInfo(save.selectedFiles().front()).fileName();
+    }
+    // Types `name` where the dialog proposed its own, then presses 保存.
+    static void TypeNameAndSave(QFileDialog& save, const QString& name)
+    {
+        auto* edit = save.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr) << "not Qt's own file dialog";
+        edit->clear();
+        QTest::keyClicks(edit, name);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    QLabel* SavedLine() const { return dialog_->findChild<QLabel*>(QStringLiteral("qrSaved")); }
+
+    testing::TempFolder folder_;
+    QByteArray savedHome_;
+    QByteArray savedConfig_;
+    QString home_;
+    QPointer<QrDialog> dialog_;
+};
+
+TEST_F(QrSaveTest, OpensInPicturesProposesTheAddressAndAddsPng)
+{
+    // The folder this run saved to last wins over the rest, so this test
+    // runs in a process of its own (as CTest runs each test).
+    QPointer<QFileDialog> save = dialog_->OpenSaveDialog();
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(FolderOf(*save), home_) << "no pictures folder: the home folder";
+    EXPECT_EQ(ProposedName(*save), Q("dwz.cn-abc.png"));
+    EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(save->defaultSuffix(), Q("png"));
+    EXPECT_TRUE(save->isModal());
+    save->reject();
+
+    ASSERT_TRUE(QDir(home_).mkpath(Q("Pictures")));
+    save = dialog_->OpenSaveDialog();
+    EXPECT_EQ(FolderOf(*save), home_ + Q("/Pictures"));
+    QTest::qWait(50);
+    SaveScreenshot(*save, "qr_save_dialog.png");
+    save->reject();
+
+    // XDG's own setting names another pictures folder.
+    ASSERT_TRUE(QDir(home_).mkpath(Q(".config")) && QDir(home_).mkpath(Q("图片")));
+    std::ofstream(folder_.Path() / ".config" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/图片\"\n";
+    save = dialog_->OpenSaveDialog();
+    EXPECT_EQ(FolderOf(*save), home_ + Q("/图片"));
+
+    // A name typed without an extension, in another folder.
+    ASSERT_TRUE(QDir(home_).mkpath(Q("codes")));
+    save->setDirectory(home_ + Q("/codes"));
+    EXPECT_FALSE(SavedLine()->isVisible());
+    {
+        testing::MessageBoxWatcher watcher;
+        TypeNameAndSave(*save, Q("mine"));
+        QTest::qWait(100);
+        EXPECT_FALSE(watcher.Observed().seen) << "success opens no message: " << watcher.Observed().text.toStdString();
+    }
+    const QString path = home_ + Q("/codes/mine.png");
+    ASSERT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(DecodeWithZbar(path.toStdString()), "http://dwz.cn/abc");
+    EXPECT_TRUE(SavedLine()->isVisible());
+    EXPECT_EQ(SavedLine()->text(), Q("已保存到 ") + path);
+    EXPECT_EQ(SavedLine()->toolTip(), path);
+    QTest::qWait(50);
+    SaveScreenshot(*dialog_, "qr_dialog_saved.png");
+
+    // The folder is remembered, also by the next dialog of this run.
+    save = dialog_->OpenSaveDialog();
+    EXPECT_EQ(FolderOf(*save), home_ + Q("/codes"));
+    save->reject();
+    {
+        QrDialog next(Q("http://bailu.cn/路径?a=1"), nullptr);
+        save = next.OpenSaveDialog();
+        EXPECT_EQ(FolderOf(*save), home_ + Q("/codes"));
+        EXPECT_EQ(ProposedName(*save), Q("bailu.cn-路径-a-1.png"));
+        save->reject();
+    }
+    // ... while it is there.
+    ASSERT_TRUE(QDir(home_ + Q("/codes")).removeRecursively());
+    save = dialog_->OpenSaveDialog();
+    EXPECT_EQ(FolderOf(*save), home_ + Q("/图片"));
+    save->reject();
+}
+
+TEST_F(QrSaveTest, OnlyAFailureOpensAMessage)
+{
+    // The name leads nowhere: a link into a folder that does not exist, which
+    // even root cannot write through.
+    fs::create_directories(folder_.Path() / "codes");
+    fs::create_symlink(folder_.Path() / "missing" / "code.png", folder_.Path() / "codes" / "code.png");
+    QPointer<QFileDialog> save = dialog_->OpenSaveDialog();
+    const QString before = FolderOf(*save);
+    save->setDirectory(home_ + Q("/codes"));
+    testing::MessageBoxWatcher watcher;
+    TypeNameAndSave(*save, Q("code"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watcher.Observed().seen; }, 5000));
+    EXPECT_EQ(watcher.Observed().text, Q("无法保存文件：") + home_ + Q("/codes/code.png"));
+    EXPECT_EQ(watcher.Observed().icon, QMessageBox::Warning);
+    EXPECT_FALSE(SavedLine()->isVisible());
+    // A failed save is no folder to remember.
+    save = dialog_->OpenSaveDialog();
+    EXPECT_EQ(FolderOf(*save), before);
+    save->reject();
+}
+
 TEST(QrCodeTest, DecodesBackAtWholePixelModulesWithQuietZone)
 {
     const char* addresses[] = {
@@ -259,7 +390,10 @@ TEST(QrCodeTest, AddressTooLongForAnyCodeIsRefused)
     QrDialog dialog(tooLong, nullptr);
     EXPECT_FALSE(dialog.findChild<QPushButton*>(QStringLiteral("qrSave"))->isEnabled());
     EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("qrPicture"))->text(), Q("网址太长，无法生成二维码"));
-    EXPECT_FALSE(dialog.SaveTo(QStringLiteral("/tmp/never.png")));
+    const testing::TempFolder folder;  // no fixed name in the shared temporary folder
+    const fs::path never = folder.Path() / "never.png";
+    EXPECT_FALSE(dialog.SaveTo(QString::fromStdString(never.string())));
+    EXPECT_FALSE(fs::exists(never));
 }
 
 class HistoryDialogTest : public WindowHistoryTest {
@@ -298,7 +432,7 @@ TEST_F(HistoryDialogTest, ListsNewestFirstAndFilters)
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), Q("历史记录"));
     EXPECT_EQ(Column(*dialog, 2), (QStringList{Q("http://bailu.cn/c"), Q("http://dwz.cn/b"), Q("http://tamlo.cn/a")}));
-    EXPECT_EQ(Column(*dialog, 1), (QStringList{Q("百路"), Q("百度"), Q("Tamlo")}));
+    EXPECT_EQ(Column(*dialog, 1), (QStringList{Q("百路短网址"), Q("百度短网址"), Q("Tamlo短网址")}));
     EXPECT_EQ(Column(*dialog, 3).at(1), Q("http://例子.cn/second"));
     EXPECT_FALSE(dialog->findChild<QLabel*>(QStringLiteral("historyProblem"))->isVisible());
     QTest::qWait(50);
@@ -314,15 +448,115 @@ TEST_F(HistoryDialogTest, ListsNewestFirstAndFilters)
     dialog->close();
 }
 
-TEST_F(HistoryDialogTest, CopiesTheSelectedShortAddress)
+TEST_F(HistoryDialogTest, CopiesTheSelectedShortAddressAndSaysSo)
 {
     HistoryDialog* dialog = OpenFromMenu();
     ASSERT_NE(dialog, nullptr);
     auto* list = dialog->findChild<QTreeWidget*>(QStringLiteral("historyList"));
+    auto* copied = dialog->findChild<QLabel*>(QStringLiteral("historyCopied"));
     list->setCurrentItem(list->topLevelItem(1));
     QApplication::clipboard()->clear();
+    EXPECT_FALSE(copied->isVisible());
     QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("historyCopy")), Qt::LeftButton);
     EXPECT_EQ(QApplication::clipboard()->text(), Q("http://dwz.cn/b"));
+    EXPECT_TRUE(copied->isVisible());
+    EXPECT_EQ(copied->text(), Q("已复制"));
+    QTest::qWait(50);
+    SaveScreenshot(*dialog, "history_dialog_copied.png");
+    // It belongs to the row copied, and goes by itself after a moment.
+    list->setCurrentItem(list->topLevelItem(2));
+    EXPECT_FALSE(copied->isVisible());
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(QApplication::clipboard()->text(), Q("http://tamlo.cn/a"));
+    EXPECT_TRUE(copied->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !copied->isVisible(); }, 5000));
+    dialog->close();
+}
+
+struct ButtonsCase {
+    const char* name;
+    std::function<void(HistoryDialog&)> step;
+    bool copyEnabled;
+    bool clearEnabled;
+};
+
+TEST_F(HistoryDialogTest, ButtonsWantARecordAndASelection)
+{
+    const auto list = [](HistoryDialog& dialog) {
+        return dialog.findChild<QTreeWidget*>(QStringLiteral("historyList"));
+    };
+    const auto filter = [](HistoryDialog& dialog) {
+        return dialog.findChild<QLineEdit*>(QStringLiteral("historyFilter"));
+    };
+    const ButtonsCase cases[] = {
+        {"filled: the newest row is selected", [](HistoryDialog&) {}, true, true},
+        {"no row selected", [&](HistoryDialog& dialog) { list(dialog)->clearSelection(); }, false, true},
+        {"a row selected again",
+         [&](HistoryDialog& dialog) { list(dialog)->setCurrentItem(list(dialog)->topLevelItem(2)); }, true, true},
+        {"a filter hides every record", [&](HistoryDialog& dialog) { filter(dialog)->setText(Q("nowhere")); }, false,
+         true},
+        {"the filter lets one through", [&](HistoryDialog& dialog) { filter(dialog)->setText(Q("dwz")); }, true, true},
+        {"cleared",
+         [&](HistoryDialog& dialog) {
+             filter(dialog)->clear();
+             testing::MessageBoxWatcher watcher(QMessageBox::Yes);
+             QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("historyClear")), Qt::LeftButton);
+         },
+         false, false},
+    };
+    HistoryDialog* dialog = OpenFromMenu();
+    ASSERT_NE(dialog, nullptr);
+    for (const ButtonsCase& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        testCase.step(*dialog);
+        EXPECT_EQ(dialog->findChild<QPushButton*>(QStringLiteral("historyCopy"))->isEnabled(), testCase.copyEnabled);
+        EXPECT_EQ(dialog->findChild<QPushButton*>(QStringLiteral("historyClear"))->isEnabled(), testCase.clearEnabled);
+    }
+    dialog->close();
+
+    // Opened on an empty history.
+    dialog = OpenFromMenu();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->findChild<QPushButton*>(QStringLiteral("historyCopy"))->isEnabled());
+    EXPECT_FALSE(dialog->findChild<QPushButton*>(QStringLiteral("historyClear"))->isEnabled());
+    QTest::qWait(50);
+    SaveScreenshot(*dialog, "history_dialog_empty.png");
+    dialog->close();
+}
+
+TEST_F(HistoryDialogTest, ColumnsKeepTheirWidthWhenEmptyOrCleared)
+{
+    HistoryDialog* dialog = OpenFromMenu();
+    ASSERT_NE(dialog, nullptr);
+    auto* list = dialog->findChild<QTreeWidget*>(QStringLiteral("historyList"));
+    const int columns = 3;  // the last one stretches to the dialog's edge
+    std::vector<int> filled;
+    for (int column = 0; column < columns; ++column) {
+        filled.push_back(list->columnWidth(column));
+    }
+    // A time as the list shows it fits, header or no rows.
+    EXPECT_GT(filled[0], list->fontMetrics().horizontalAdvance(list->topLevelItem(0)->text(0)));
+    {
+        testing::MessageBoxWatcher watcher(QMessageBox::Yes);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("historyClear")), Qt::LeftButton);
+    }
+    ASSERT_EQ(list->topLevelItemCount(), 0);
+    for (int column = 0; column < columns; ++column) {
+        SCOPED_TRACE(column);
+        EXPECT_GE(list->columnWidth(column), filled[static_cast<std::size_t>(column)]) << "after clearing";
+        const QString header = list->headerItem()->text(column);
+        EXPECT_GT(list->columnWidth(column), list->fontMetrics().horizontalAdvance(header) * 2)
+            << "shrunk to its header";
+    }
+    EXPECT_EQ(list->columnWidth(0), filled[0]);
+    dialog->close();
+
+    dialog = OpenFromMenu();
+    ASSERT_NE(dialog, nullptr);
+    list = dialog->findChild<QTreeWidget*>(QStringLiteral("historyList"));
+    for (int column = 0; column < columns; ++column) {
+        EXPECT_GE(list->columnWidth(column), filled[static_cast<std::size_t>(column)]) << "opened empty: " << column;
+    }
     dialog->close();
 }
 

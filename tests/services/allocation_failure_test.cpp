@@ -9,8 +9,6 @@
 // (no new-handler is installed here, so a failure throws std::bad_alloc),
 // libcurl's allocators (curl_global_init_mem) and the Duktape heap's
 // allocator (the engine's test hook).
-#include <curl/curl.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +21,7 @@
 #include "json/json_document.h"
 #include "services/service_routines.h"
 #include "services_stand_in.h"
+#include "web/curl_binding.h"
 
 namespace {
 
@@ -108,10 +107,11 @@ class CountedCurlAllocators : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        ready_ = curl_global_init_mem(CURL_GLOBAL_DEFAULT, CurlMalloc, CurlFree, CurlRealloc, CurlStrdup,
-                                      CurlCalloc) == CURLE_OK;
+        // Through the program's own table, so it reaches the libcurl the exchange loads.
+        ready_ = tamlo::http::curl.global_init_mem(CURL_GLOBAL_DEFAULT, CurlMalloc, CurlFree, CurlRealloc, CurlStrdup,
+                                                   CurlCalloc) == CURLE_OK;
     }
-    void TearDown() override { curl_global_cleanup(); }
+    void TearDown() override { tamlo::http::curl.global_cleanup(); }
     static bool Ready() { return ready_; }
 
 private:

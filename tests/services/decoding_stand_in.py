@@ -27,11 +27,15 @@ Standard library only. Ends on SIGTERM.
 import argparse
 import http.server
 import os
-import signal
-import socketserver
 import sys
 import threading
 import urllib.parse
+
+# The start-up shared by every stand-in lives beside the web one (compiled
+# in memory only: the source tree may belong to another user).
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web"))
+import stand_in_start  # noqa: E402
 
 STATE_DIR = "."
 COUNTER = 0
@@ -96,11 +100,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
     do_POST = handle_request
 
 
-class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
-    daemon_threads = True
-    allow_reuse_address = True
-
-
 def decode_lines():
     for line in sys.stdin:
         sys.stdout.write(decoded_record(bytes.fromhex(line.strip())))
@@ -108,27 +107,16 @@ def decode_lines():
 
 def main():
     global STATE_DIR
-    parser = argparse.ArgumentParser()
+    parser = stand_in_start.add_service_arguments(argparse.ArgumentParser())
     parser.add_argument("--decode", action="store_true")
-    parser.add_argument("--port", type=int, default=80)
-    parser.add_argument("--dir")
-    parser.add_argument("--until-stdin-closes", action="store_true")
     arguments = parser.parse_args()
     if arguments.decode:
         decode_lines()
         return
+    if not arguments.dir:
+        parser.error("the server needs --dir")
     STATE_DIR = arguments.dir
-    server = Server(("127.0.0.1", arguments.port), Handler)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
-    with open(os.path.join(STATE_DIR, "ready"), "w", encoding="ascii") as handle:
-        handle.write(str(os.getpid()))
-    if arguments.port == 0:
-        print(server.server_address[1], flush=True)
-    if arguments.until_stdin_closes:
-        threading.Thread(target=server.serve_forever, daemon=True).start()
-        sys.stdin.read()
-        os._exit(0)
-    server.serve_forever()
+    stand_in_start.serve_service(Handler, arguments)
 
 
 if __name__ == "__main__":

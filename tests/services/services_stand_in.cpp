@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "services/service_hosts.h"
+#include "services/service_table.h"
 #include "loopback_socket.h"
 #include "stand_in_server.h"
 #include "web/http_settings.h"
@@ -80,8 +80,8 @@ void ServicesStandIn::Start(const std::string& script, Listening listening)
         }
     }
     http::ExchangeSettings settings = http::CurrentExchangeSettings();
-    for (const char* host : {TamloServiceHost, BaiduServiceHost, BailuServiceHost}) {
-        settings.connectTo.push_back(std::string(host) + ":80:127.0.0.1:" + std::to_string(port));
+    for (const ServiceEntry& service : Services) {
+        settings.connectTo.push_back(std::string(service.host) + ":80:127.0.0.1:" + std::to_string(port));
     }
     http::SetExchangeSettings(settings);
     ready_ = true;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "history/temp_folder.h"
 #include "stand_in_server.h"
 
 #include "services/decoded_fields.h"
@@ -94,7 +95,9 @@ std::string ToHex(const std::string& bytes)
 TEST(UrlValueEncodingTest, PythonUrllibDecodesGeneratedValuesBackExactly)
 {
     const std::vector<std::string> values = GeneratedValues();
-    const std::filesystem::path dir = ::testing::TempDir();
+    const testing::TempFolder folder;
+    ASSERT_FALSE(folder.Path().empty()) << "no folder of its own in the temporary folder";
+    const std::filesystem::path& dir = folder.Path();
     const std::filesystem::path input = dir / "url_values.hex";
     const std::filesystem::path output = dir / "url_values.decoded";
     {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "strict_iconv.h"
 
@@ -179,6 +180,64 @@ const StrictCase StrictCases[] = {
 INSTANTIATE_TEST_SUITE_P(
     Cases, StrictGbkTest, testing::ValuesIn(StrictCases),
     [](const testing::TestParamInfo<StrictCase>& param) { return std::string(param.param.name); });
+
+// ReadUtf8Character against the C library's strict UTF-8 reader: a sequence
+// is one character exactly when iconv turns all of it into one code point,
+// the same one. The sequences straddle every edge of the rule: each lead
+// byte, second bytes around each lead's own range, and continuation bytes at
+// and past the ends of 0x80-0xBF.
+TEST(ReadUtf8CharacterTest, AgreesWithTheCLibraryOnSequencesAroundEveryEdge)
+{
+    std::vector<std::string> sequences;
+    for (int lead = 0; lead <= 0xFF; ++lead) {
+        sequences.push_back(std::string(1, static_cast<char>(lead)));
+        for (int second = 0x01; second <= 0xFF; ++second) {
+            const std::string two{static_cast<char>(lead), static_cast<char>(second)};
+            sequences.push_back(two);
+            if (lead < 0xE0 || second < 0x70 || second > 0xD0) {
+                continue;
+            }
+            for (const int third : {0x7F, 0x80, 0xA5, 0xBF, 0xC0}) {
+                sequences.push_back(two + static_cast<char>(third));
+                if (lead >= 0xF0) {
+                    for (const int fourth : {0x7F, 0x80, 0xBF, 0xC0}) {
+                        sequences.push_back(two + static_cast<char>(third) + static_cast<char>(fourth));
+                    }
+                }
+            }
+        }
+    }
+    std::size_t charactersOfLength[5] = {};
+    std::size_t refused = 0;
+    for (const std::string& sequence : sequences) {
+        const Utf8Character read = ReadUtf8Character(sequence, 0);
+        const std::optional<std::string> utf32 = reference::Iconv(sequence, "UTF-32LE", "UTF-8");
+        const bool oneCharacter = utf32 && utf32->size() == 4;
+        ASSERT_EQ(read.length == sequence.size(), oneCharacter) << testing::PrintToString(sequence);
+        if (!oneCharacter) {
+            refused += read.length == 0 ? 1 : 0;
+            continue;
+        }
+        const auto byte = [&utf32](std::size_t i) {
+            return static_cast<char32_t>(static_cast<unsigned char>((*utf32)[i]));
+        };
+        EXPECT_EQ(read.codePoint, byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24);
+        ++charactersOfLength[read.length];
+    }
+    // Every length of character came up, and so did refusals.
+    for (std::size_t length = 1; length <= 4; ++length) {
+        EXPECT_GT(charactersOfLength[length], 0u) << length;
+    }
+    EXPECT_GT(refused, 0u);
+}
+
+TEST(GbkToUtf8Test, IsTheConversionToUtf8AsBytes)
+{
+    const Text gbk("\xD6\xD0\xCE\xC4 a\xFF");
+    EXPECT_EQ(GbkToUtf8(gbk), ConvertCodePage(gbk, GbkCodePage, Utf8CodePage).Str());
+    EXPECT_EQ(GbkToUtf8(Text("\xD6\xD0")), "中");
+    EXPECT_EQ(GbkToUtf8(Text()), "");
+}
 
 }  // namespace
 }  // namespace tamlo

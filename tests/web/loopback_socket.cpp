@@ -14,8 +14,11 @@ SocketHandle OpenTcpSocket()
     if (!started) {
         return NoSocket;
     }
-#endif
     return socket(AF_INET, SOCK_STREAM, 0);
+#else
+    // Close-on-exec: a stand-in started later must not keep the port taken.
+    return socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+#endif
 }
 
 void CloseSocket(SocketHandle socket)

@@ -37,16 +37,19 @@ path of an absolute-form proxy request counts the same way):
   /redirect-to?URL  302 to URL (everything after the "?")
   /r307, /r308      307 / 308 to /echo/kept
   /cookie-secure    a secure cookie and a plain one
+  /set-cookie?HEX   one Set-Cookie line whose value is the bytes HEX spells
 
 Runs until its standard input closes, so it never outlives the test.
 """
 
-import os
 import socketserver
 import ssl
 import sys
 import threading
 import time
+
+sys.dont_write_bytecode = True  # the source tree may belong to another user
+import stand_in_start  # noqa: E402
 
 released = threading.Event()
 requests_seen = []
@@ -223,6 +226,9 @@ class Handler(socketserver.BaseRequestHandler):
             reply(conn, "307 Temporary Redirect", ["Location: /echo/kept"], b"moved")
         elif path == b"/r308":
             reply(conn, "308 Permanent Redirect", ["Location: /echo/kept"], b"moved")
+        elif path.startswith(b"/set-cookie?"):
+            line = bytes.fromhex(path[12:].decode("ascii"))
+            reply(conn, "200 OK", ["Set-Cookie: " + line.decode("latin-1")], b"ok")
         elif path == b"/cookie-secure":
             reply(conn, "200 OK", ["Set-Cookie: s=1; secure", "Set-Cookie: p=1"], b"ok")
         else:
@@ -252,11 +258,7 @@ def main():
     while len(arguments) >= 3 and arguments[0] == "--tls":
         servers.append(TlsServer(("127.0.0.1", 0), Handler, arguments[1], arguments[2]))
         arguments = arguments[3:]
-    print(" ".join(str(server.server_address[1]) for server in servers), flush=True)
-    for server in servers:
-        threading.Thread(target=server.serve_forever, daemon=True).start()
-    sys.stdin.read()
-    os._exit(0)  # handlers still waiting (/stall, /big) end with the process
+    stand_in_start.serve(servers)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 #include "stand_in_server.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,9 +47,17 @@ StandInServer::StandInServer(const std::vector<std::string>& arguments)
 
 StandInServer::StandInServer(std::string script, const std::vector<std::string>& arguments)
 {
+    // Close-on-exec: a stand-in started later must not inherit this one's
+    // standard input, or closing it would not end this one (and the
+    // destructor would wait for ever).
     int toServer[2];
     int fromServer[2];
-    if (pipe(toServer) != 0 || pipe(fromServer) != 0) {
+    if (pipe2(toServer, O_CLOEXEC) != 0) {
+        return;
+    }
+    if (pipe2(fromServer, O_CLOEXEC) != 0) {
+        close(toServer[0]);
+        close(toServer[1]);
         return;
     }
     std::vector<std::string> words{"python3", std::move(script)};
@@ -60,15 +69,19 @@ StandInServer::StandInServer(std::string script, const std::vector<std::string>&
     argv.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
+        // dup2 gives the copies no close-on-exec; the originals close at exec.
         dup2(toServer[0], STDIN_FILENO);
         dup2(fromServer[1], STDOUT_FILENO);
-        close(toServer[1]);
-        close(fromServer[0]);
         execvp("python3", argv.data());
         _exit(127);
     }
     close(toServer[0]);
     close(fromServer[1]);
+    if (pid_ < 0) {
+        close(toServer[1]);
+        close(fromServer[0]);
+        return;
+    }
     input_ = toServer[1];
     const std::string line = ReadFirstLine(fromServer[0]);
     close(fromServer[0]);

@@ -76,6 +76,15 @@ TEST_F(WebFetchCookieTest, LineWithoutEqualsIsRefusedAndThePassGoesOn)
     EXPECT_EQ(CookieSentTo(server_.Url("/echo")), "Cookie: after=2");
 }
 
+// UTF-8 春节回=家路: the split at the first "=" pairs the byte before the "="
+// with it, and the store reads the nameless cookie's data as the whole line.
+TEST_F(WebFetchCookieTest, CookieWithUtf8NameGoesBackByteForByte)
+{
+    const std::string line = "\xe6\x98\xa5\xe8\x8a\x82\xe5\x9b\x9e=\xe5\xae\xb6\xe8\xb7\xaf";
+    Fetch(server_.Url("/set-cookie?e698a5e88a82e59b9e3de5aeb6e8b7af3b20706174683d2f"));  // line + "; path=/"
+    EXPECT_EQ(CookieSentTo(server_.Url("/echo")), "Cookie: " + line);
+}
+
 TEST_F(WebFetchCookieTest, CookieForAnotherSitesDomainIsRefused)
 {
     Fetch(server_.Url("/cookie-foreign"));

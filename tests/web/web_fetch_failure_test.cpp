@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 
 #include "loopback_socket.h"
@@ -12,6 +13,16 @@
 
 namespace tamlo {
 namespace {
+
+// A host name of `size` bytes made of 60-byte labels.
+std::string LongHostName(std::size_t size)
+{
+    std::string name(size, 'a');
+    for (std::size_t dot = 60; dot + 1 < size; dot += 61) {
+        name[dot] = '.';
+    }
+    return name;
+}
 
 // A port of 127.0.0.1 on which nothing listens (it was free a moment ago).
 int ClosedPort()
@@ -25,7 +36,10 @@ int ClosedPort()
 TEST(WebFetchFailureTest, UnreachableHostGivesTheMarkerAndTouchesNoHeaders)
 {
     const std::string refused = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x";
-    for (const std::string& url : {std::string("http://nohost.invalid/x"), refused}) {
+    // A 70,000-byte name: libcurl calls its URL malformed, yet it is only a
+    // host that cannot exist.
+    const std::string overlong = "http://" + LongHostName(70'000) + "/x";
+    for (const std::string& url : {std::string("http://nohost.invalid/x"), refused, overlong}) {
         Text requestHeaders("X-Mine: 1\r\n");
         Text responseHeaders("untouched");
         EXPECT_EQ(WebFetch(Text(url), Text("POST"), Text(), &requestHeaders, Text("a=1"), &responseHeaders),
@@ -58,6 +72,8 @@ TEST(ExchangeTest, HostThatCannotBeReachedEndsBeforeAnythingIsSent)
         {"negative port", "127.0.0.1", -1},
         {"port above 65535", "127.0.0.1", 65536},
         {"empty host", "", 80},
+        {"name of 254 bytes", LongHostName(254), 80},
+        {"name of 64 KiB", LongHostName(65'536), 80},
     };
     for (const UnreachableCase& c : cases) {
         http::ExchangeRequest request;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "echoed_request.h"
+#include "history/temp_folder.h"
 #include "text/text_operations.h"
 #include "stand_in_server.h"
 #include "web/cookie_jar.h"
@@ -22,8 +23,6 @@
 
 #ifdef _WIN32
 #include "wine_paths.h"
-#else
-#include <unistd.h>
 #endif
 
 namespace tamlo {
@@ -45,8 +44,13 @@ protected:
             return;
         }
 #else
-        certificates_ = fs::temp_directory_path() / ("tamlo-tls-" + std::to_string(::getpid()));
-        fs::create_directories(certificates_);
+        // A fresh folder: a name of our own choosing could already be there,
+        // left by another user's run or taken by a run at the same time.
+        folder_ = std::make_unique<testing::TempFolder>();
+        certificates_ = folder_->Path();
+        if (certificates_.empty()) {
+            return;
+        }
         const std::string make = std::string("bash ") + MAKE_TEST_CERTIFICATES + " " + certificates_.string();
         if (std::system(make.c_str()) != 0) {
             return;
@@ -63,9 +67,7 @@ protected:
     static void TearDownTestSuite()
     {
         server_.reset();
-#ifndef _WIN32
-        fs::remove_all(certificates_);
-#endif
+        folder_.reset();
     }
 
     void SetUp() override
@@ -95,6 +97,7 @@ protected:
         return server_->UrlOnLocalhost("/redirect-to?" + secure);
     }
 
+    static inline std::unique_ptr<testing::TempFolder> folder_;
     static inline fs::path certificates_;
     static inline std::unique_ptr<testing::StandInServer> server_;
 };

@@ -12,6 +12,7 @@
 
 #include "loopback_socket.h"
 #include "stand_in_server.h"
+#include "support/lateness_watch.h"
 #include "text/text_operations.h"
 #include "web/cookie_jar.h"
 #include "web/http_settings.h"
@@ -24,6 +25,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
+// The pump's own clock. Every limit below adds what a LatenessWatch saw in
+// the same interval: under parallel ctest and the sanitizers the whole
+// process may wait its turn, and that is no fault of the exchange.
 constexpr milliseconds kMaxPumpGap{50};
 
 std::string Pattern(std::size_t size)
@@ -98,7 +102,8 @@ protected:
     }
 
     // Fetches url with a pump that notes the time of every call; returns the
-    // longest gap.
+    // longest gap, and leaves in lateness_ how late the process was woken
+    // meanwhile.
     milliseconds FetchNotingThePump(const std::string& url, Bytes& body, Text& responseHeaders)
     {
         // The process's first exchange also sets libcurl up (TLS library
@@ -106,14 +111,17 @@ protected:
         EXPECT_EQ(WebFetchText(Text(server_.Url("/zero"))), Text("ab"));
         std::vector<Clock::time_point> calls;
         InstallPendingEventsPump([&calls] { calls.push_back(Clock::now()); });
+        testing::LatenessWatch watch;
         const Clock::time_point start = Clock::now();
         body = WebFetch(Text(url), Text(), Text(), nullptr, Text(), &responseHeaders);
         const Clock::time_point end = Clock::now();
+        lateness_ = watch.Stop();
         InstallPendingEventsPump({});
         return LongestGap(start, calls, end);
     }
 
     testing::StandInServer server_;
+    milliseconds lateness_{};
 };
 
 TEST_F(WebFetchWaitTest, ServerThatStallsBeforeTheStatusLineLeavesThePumpRunning)
@@ -123,14 +131,16 @@ TEST_F(WebFetchWaitTest, ServerThatStallsBeforeTheStatusLineLeavesThePumpRunning
     const milliseconds gap = FetchNotingThePump(server_.Url("/late?ms=1500"), body, responseHeaders);
 
     EXPECT_EQ(body, Bytes(std::string("late")));
-    EXPECT_LE(gap.count(), kMaxPumpGap.count());
+    EXPECT_LE(gap.count(), (kMaxPumpGap + lateness_).count()) << "the process was woken up to "
+                                                                << lateness_.count() << " ms late";
 }
 
 TEST_F(WebFetchWaitTest, ConnectThatHangsLeavesThePumpRunningAndEndsUnreachable)
 {
     HangingPort hanging;
     ASSERT_GT(hanging.Port(), 0);
-    http::SetTimeouts({milliseconds(1000), milliseconds(20'000), milliseconds(60'000)});
+    constexpr milliseconds kConnectTimeout{1000};
+    http::SetTimeouts({kConnectTimeout, milliseconds(20'000), milliseconds(60'000)});
 
     Bytes body;
     Text responseHeaders("untouched");
@@ -141,9 +151,12 @@ TEST_F(WebFetchWaitTest, ConnectThatHangsLeavesThePumpRunningAndEndsUnreachable)
 
     EXPECT_EQ(body, FailureMarker());
     EXPECT_EQ(responseHeaders, Text("untouched"));
-    EXPECT_LE(gap.count(), kMaxPumpGap.count());
-    EXPECT_GE(took.count(), 900);
-    EXPECT_LT(took.count(), 3000);
+    EXPECT_LE(gap.count(), (kMaxPumpGap + lateness_).count()) << "the process was woken up to "
+                                                                << lateness_.count() << " ms late";
+    // took includes the process's first exchange (libcurl and its TLS
+    // library set up once, a stand-in round trip): two seconds cover it.
+    EXPECT_GE(took.count(), (kConnectTimeout - milliseconds(100)).count());
+    EXPECT_LT(took.count(), (kConnectTimeout + milliseconds(2000) + lateness_).count());
 }
 
 TEST_F(WebFetchWaitTest, NestedCommandDuringASlowReplyCostsItNoneOfItsTime)
@@ -175,20 +188,27 @@ TEST_F(WebFetchWaitTest, NestedCommandDuringASlowReplyCostsItNoneOfItsTime)
 TEST_F(WebFetchWaitTest, ClosingTheWindowEndsTheRunningExchangeAtOnce)
 {
     // /stall never answers: only the ending can bring the exchange back early.
+    static constexpr milliseconds kClosedAfter{200};
+    testing::LatenessWatch watch;
     const Clock::time_point start = Clock::now();
     InstallPendingEventsPump([start] {
-        if (Clock::now() - start > milliseconds(200)) {
+        if (Clock::now() - start > kClosedAfter) {
             EndRunningExchanges();
         }
     });
     Text responseHeaders("old");
     const Bytes body = WebFetch(Text(server_.Url("/stall")), Text(), Text(), nullptr, Text(), &responseHeaders);
     const auto took = std::chrono::duration_cast<milliseconds>(Clock::now() - start);
+    const milliseconds lateness = watch.Stop();
     InstallPendingEventsPump({});
 
     EXPECT_EQ(body, Bytes());
     EXPECT_EQ(responseHeaders, BlankText(1024));
-    EXPECT_LT(took.count(), 500);
+    // The closing, the pump turn that sees it, and 250 ms for the exchange to
+    // let go of its connection; an exchange that ran on would take its 20 s
+    // stall clock.
+    EXPECT_LT(took.count(), (kClosedAfter + kMaxPumpGap + milliseconds(250) + lateness).count())
+        << "the process was woken up to " << lateness.count() << " ms late";
     // Only the exchanges running at that moment end; later ones run as usual.
     EXPECT_EQ(WebFetchText(Text(server_.Url("/zero"))), Text("ab"));
 }

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Runs a program where the dynamic loader cannot find one library at all: in
+# a private mount namespace, the folder that holds it is covered by one with
+# links to everything else in it. Needs root (unshare, mount); otherwise
+# reports the test skipped with exit code 77 - except in CI (CI=true), where
+# a skip is a failure.
+#
+# Usage: run_without_library.sh SONAME PROGRAM [ARGS...]   (SONAME: libcurl.so.4, ...)
+set -euo pipefail
+
+cannot_run() {
+  if [ "${CI:-}" = "true" ]; then
+    echo "FAILED: $1 (CI runs every test)"
+    exit 1
+  fi
+  echo "SKIPPED: $1"
+  exit 77
+}
+if [ "$(id -u)" -ne 0 ]; then
+  cannot_run "a private mount namespace needs root"
+fi
+for tool in unshare mount ldconfig; do
+  command -v "$tool" >/dev/null || cannot_run "$tool is missing"
+done
+soname=$1
+shift
+found=$(ldconfig -p | awk -v soname="$soname" '$1 == soname { print $NF; exit }')
+[ -n "$found" ] || { echo "FAILED: no $soname installed to hide (scripts/setup.sh installs it)"; exit 1; }
+folder=$(dirname "$(readlink -f "$found")")
+
+unshare --mount -- bash -c '
+  set -e
+  soname=$1 folder=$2
+  shift 2
+  state=$(mktemp -d)
+  mkdir "$state/original" "$state/cover"
+  mount --bind "$folder" "$state/original"
+  # The links are made before the cover goes up: ln itself needs the folder.
+  mount -t tmpfs cover "$state/cover"
+  ln -s "$state/original"/* "$state/cover"/
+  rm -f "$state/cover/$soname" "$state/cover/$soname".*
+  mount --bind "$state/cover" "$folder"
+  exec "$@"
+' hide-library "$soname" "$folder" "$@"
