@@ -64,7 +64,7 @@ int ListHistory(const HistoryStore& store, const std::string& filter)
 {
     const HistoryListing listing = store.List(filter);
     // Someone at a terminal learns why nothing came; a script reads nothing.
-    if (listing.entries.empty() && !listing.problem && ::isatty(2) != 0) {
+    if (listing.entries.empty() && !listing.problem && IsInteractiveTerminal(stderr)) {
         PrintLine(stderr, "（无历史记录）");
     }
     for (const HistoryEntry& entry : listing.entries) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/program.h"
+#include "app/quick_exit.h"
 #include "web/curl_binding.h"
 
 namespace tamlo {
@@ -24,7 +25,7 @@ void (*g_tellUser)(const Text&) = nullptr;
     }
     // As the out-of-memory end: only the shutdown step runs, no static
     // destructor under a window that may still be on the stack.
-    std::quick_exit(FatalExitCode);
+    QuickExit(FatalExitCode);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ Text MissingClientMessage(const char* libraryFile, const char* function);
 
 // From now on a missing client calls `tellUser` with the message (on the
 // thread of the exchange, which is the GUI thread in the window), then ends
-// the program through std::quick_exit, whose handler is the shutdown step.
+// the program through QuickExit (quick_exit.h), whose handler is the shutdown step.
 void InstallMissingClientPolicy(void (*tellUser)(const Text& message));
 
 }  // namespace tamlo

@@ -19,7 +19,13 @@ std::atomic<MissingClientEnd> g_missingClientEnd{nullptr};
         end(CurlLibraryFile, function);
     }
     std::fprintf(stderr, "cannot load %s from %s\n", function, CurlLibraryFile);
+#ifdef _WIN32
+    // No quick_exit in mingw-w64's C library, and no handler of ours below
+    // the application: the application installs its own end.
+    std::_Exit(-1);
+#else
     std::quick_exit(-1);  // the shutdown step is an at_quick_exit handler
+#endif
 }
 
 #if !TAMLO_CURL_LINKED
