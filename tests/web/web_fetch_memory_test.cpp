@@ -29,6 +29,16 @@ void RaiseTo(std::atomic<long long>& mark, long long value)
     }
 }
 
+// The size the C library really reserved for a block.
+long long UsableSize(void* block)
+{
+#ifdef _WIN32
+    return static_cast<long long>(_msize(block));
+#else
+    return static_cast<long long>(malloc_usable_size(block));
+#endif
+}
+
 }  // namespace
 
 void* operator new(std::size_t size)
@@ -37,7 +47,7 @@ void* operator new(std::size_t size)
     if (block == nullptr) {
         throw std::bad_alloc();
     }
-    const auto usable = static_cast<long long>(malloc_usable_size(block));
+    const long long usable = UsableSize(block);
     RaiseTo(peakBytes, liveBytes += usable);
     RaiseTo(largestAllocation, usable);
     return block;
@@ -46,7 +56,7 @@ void* operator new(std::size_t size)
 void operator delete(void* block) noexcept
 {
     if (block != nullptr) {
-        liveBytes -= static_cast<long long>(malloc_usable_size(block));
+        liveBytes -= UsableSize(block);
         std::free(block);
     }
 }
