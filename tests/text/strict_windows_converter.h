@@ -66,8 +66,29 @@ inline std::optional<std::wstring> ToUtf16(std::string_view input, std::string_v
     return wide;
 }
 
+// UTF-16 to UTF-32LE by hand; a lone surrogate is malformed.
+inline std::optional<std::string> ToUtf32(const std::wstring& wide)
+{
+    std::string out;
+    for (std::size_t at = 0; at < wide.size(); ++at) {
+        char32_t c = static_cast<char16_t>(wide[at]);
+        if (c >= 0xD800 && c <= 0xDBFF && at + 1 < wide.size() && wide[at + 1] >= 0xDC00 && wide[at + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char16_t>(wide[++at]) - 0xDC00u);
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            return std::nullopt;
+        }
+        for (int i = 0; i < 4; ++i) {
+            out.push_back(static_cast<char>((c >> (8 * i)) & 0xFF));
+        }
+    }
+    return out;
+}
+
 inline std::optional<std::string> FromUtf16(const std::wstring& wide, std::string_view to)
 {
+    if (to == "UTF-32LE") {
+        return ToUtf32(wide);
+    }
     const UINT codePage = CodePageOf(to);
     if (codePage == 0) {
         return std::nullopt;
