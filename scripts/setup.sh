@@ -17,6 +17,8 @@ packages=(
   zbar-tools
   iproute2 util-linux
   ca-certificates openssl
+  python3-debian
+  clang-format clang-tidy shellcheck python3-pyflakes
 )
 
 missing=()
