@@ -79,7 +79,8 @@ TEST_F(CommandLineTest, HelpAndVersion)
     EXPECT_EQ(help.err, "");
     const ChildResult version = Run({"--version"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out, "tamlo_shorturl 1.1.0\n");
+    // The project version as CMake has it, not a copy in the program's source.
+    EXPECT_EQ(version.out, std::string("tamlo_shorturl ") + TAMLO_PROJECT_VERSION + "\n");
 }
 
 struct UsageCase {
