@@ -13,9 +13,14 @@ namespace tamlo {
 
 namespace {
 
+// Two returns, not a conditional expression, so that shortUrl is moved out
+// rather than copied.
 Text OrFallback(Text shortUrl)
 {
-    return shortUrl.IsEmpty() ? Text(ServiceFallbackText) : shortUrl;
+    if (shortUrl.IsEmpty()) {
+        return Text(ServiceFallbackText);
+    }
+    return shortUrl;
 }
 
 Text MemberOfReply(JsonDocument& reply, const Text& body, const char* member)
