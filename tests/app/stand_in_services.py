@@ -36,7 +36,6 @@ import socketserver
 import sys
 import threading
 import time
-import urllib.parse
 
 STATE_DIR = "."
 COUNTER = 0
