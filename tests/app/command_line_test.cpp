@@ -1,9 +1,8 @@
 // tamlo_shorturl with arguments, run as a script would run it. The tests of
 // CommandLineTest need no service; those of CommandLineServiceTest talk to
 // the local stand-in inside the private network of run_in_private_network.sh.
-#include <signal.h>
-
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -176,6 +175,7 @@ protected:
             }
         }
         std::vector<std::string> requests;
+        requests.reserve(files.size());
         for (const fs::path& file : files) {
             requests.push_back(ReadFile(file));
         }
