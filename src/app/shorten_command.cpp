@@ -7,7 +7,8 @@
 
 namespace tamlo {
 
-void ShortenCommand(ShortenPage page)
+// By value on purpose (see the header): a nested command may change the window's pages.
+void ShortenCommand(ShortenPage page)  // NOLINT(performance-unnecessary-value-param)
 {
     if (page.sourceBox.isNull() || !page.serviceRoutine) {
         return;
