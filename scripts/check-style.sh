@@ -12,7 +12,8 @@
 #
 # tidy needs a configured and built build/ (scripts/test.sh makes it): the
 # compile database and the files the build generates. STYLE_JOBS sets the
-# number of clang-tidy processes (2 by default).
+# number of clang-tidy processes (2 by default); STYLE_TIDY_FILES, a regular
+# expression, narrows tidy to some files (src/web/ for instance).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -69,9 +70,10 @@ check_tidy() {
   # the run; only the findings themselves are shown.
   local log status=0
   log="$(mktemp)"
-  run-clang-tidy-14 -p build -j "${STYLE_JOBS:-2}" -quiet "^$root/(src|tests)/" >"$log" 2>&1 || status=$?
-  grep -vE '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$|^Suppressed [0-9]+ warnings|^Use -header-filter|^clang-tidy-14 |^Running clang-tidy' \
-    "$log" || true
+  run-clang-tidy-14 -p build -j "${STYLE_JOBS:-2}" -quiet "^$root/${STYLE_TIDY_FILES:-(src|tests)/}" >"$log" 2>&1 || status=$?
+  sed 's/\x1b\[[0-9;]*m//g' "$log" \
+    | grep -vE '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$|^Suppressed [0-9]+ warnings|^Use -header-filter|^clang-tidy-14 |^Running clang-tidy' \
+    || true
   rm -f "$log"
   return "$status"
 }
