@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Sets the machine up, builds everything and runs every test: the suites as
 # built for use, the same suites under AddressSanitizer and UBSan, every
-# fuzz target for a short fixed time, then the style checks (clang-format,
-# clang-tidy over build/'s compile database, shellcheck, pyflakes) and the
-# third-party notices against the built program.
+# fuzz target for a short fixed time, then the third-party notices against
+# the built program and the style checks (clang-format, clang-tidy over
+# build/'s compile database, shellcheck, pyflakes).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -19,5 +19,5 @@ ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 bash scripts/fuzz.sh
 
-bash scripts/check-style.sh
 bash scripts/check-notices.sh
+bash scripts/check-style.sh
