@@ -3,9 +3,9 @@
 // tamlo_shorturl with arguments: shortening from scripts and terminals,
 // without a window (and without a display). See UsageText().
 
-namespace tamlo {
+#include "app/program_version.h"
 
-inline constexpr const char* ProgramVersion = "1.1.0";
+namespace tamlo {
 
 inline constexpr int ExitAllShortened = 0;
 inline constexpr int ExitSomeFailed = 1;

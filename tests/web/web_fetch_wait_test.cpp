@@ -74,7 +74,8 @@ public:
         // the second already waits (without blocking us).
         for (int i = 0; i < 2; ++i) {
             const int filler = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-            connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            // Non-blocking: it answers "in progress"; only the queue it fills matters.
+            static_cast<void>(connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address));
             fillers_.push_back(filler);
         }
     }
@@ -171,7 +172,7 @@ TEST_F(WebFetchWaitTest, NestedCommandDuringASlowReplyCostsItNoneOfItsTime)
     // The outer reply (1 MiB in 32 pieces, ~0.4 s) needs far less than its
     // clocks allow; the nested command alone takes longer than both.
     http::SetTimeouts({milliseconds(2000), milliseconds(500), milliseconds(1500)});
-    constexpr std::size_t kSize = 1024 * 1024;
+    constexpr std::size_t kSize = std::size_t{1024} * 1024;
     int pumpCalls = 0;
     Text nestedReply;
     InstallPendingEventsPump([&] {
