@@ -23,6 +23,8 @@ packages=(
   dpkg-dev lintian desktop-file-utils appstream xdotool x11-utils
   iproute2 util-linux
   ca-certificates openssl
+  python3-debian
+  clang-format clang-tidy shellcheck python3-pyflakes
 )
 windows=0
 if [ "${1:-}" = "--windows" ]; then

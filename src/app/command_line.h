@@ -3,12 +3,12 @@
 // tamlo_shorturl with arguments: shortening from scripts and terminals,
 // without a window (and without a display). See UsageText().
 
+#include "app/program_version.h"
+
 #include <string>
 #include <vector>
 
 namespace tamlo {
-
-inline constexpr const char* ProgramVersion = "1.1.0";
 
 inline constexpr int ExitAllShortened = 0;
 inline constexpr int ExitSomeFailed = 1;

@@ -90,6 +90,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     // getopt wants writable C strings; it may reorder them, so it gets copies.
     std::vector<std::string> copies = arguments;
     std::vector<char*> argv;
+    argv.reserve(copies.size() + 1);
     for (std::string& argument : copies) {
         argv.push_back(argument.data());
     }

@@ -38,7 +38,7 @@ namespace tamlo {
 namespace {
 
 // Enough for a message box and its nested event loop.
-constexpr std::size_t kReserveBytes = 512 * 1024;
+constexpr std::size_t kReserveBytes = std::size_t{512} * 1024;
 
 char* g_reserve = nullptr;
 void (*g_tellUser)() = nullptr;

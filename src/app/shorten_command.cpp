@@ -2,7 +2,8 @@
 
 namespace tamlo {
 
-void ShortenCommand(ShortenPage page)
+// By value on purpose (see the header): a nested command may change the window's pages.
+void ShortenCommand(ShortenPage page)  // NOLINT(performance-unnecessary-value-param)
 {
     if (!page.readSource || !page.writeResult || !page.showMessage || !page.serviceRoutine) {
         return;

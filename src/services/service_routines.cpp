@@ -18,9 +18,14 @@ constexpr const char* BaiduServiceHost = ServiceHost("baidu");
 constexpr const char* BailuServiceHost = ServiceHost("bailu");
 static_assert(*TamloServiceHost != '\0' && *BaiduServiceHost != '\0' && *BailuServiceHost != '\0');
 
+// Two returns, not a conditional expression, so that shortUrl is moved out
+// rather than copied.
 Text OrFallback(Text shortUrl)
 {
-    return shortUrl.IsEmpty() ? Text(ServiceFallbackText) : shortUrl;
+    if (shortUrl.IsEmpty()) {
+        return Text(ServiceFallbackText);
+    }
+    return shortUrl;
 }
 
 Text MemberOfReply(JsonDocument& reply, const Text& body, const char* member)

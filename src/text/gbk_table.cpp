@@ -9,11 +9,18 @@ namespace tamlo::gbk {
 
 namespace {
 
-constexpr int kTrailCount = 0xFE - 0x40 + 1;
-constexpr int kLeadCount = 0xFE - 0x81 + 1;
+constexpr std::size_t TrailCount = 0xFE - 0x40 + 1;
+constexpr std::size_t LeadCount = 0xFE - 0x81 + 1;
+
+// Where a two-byte character sits in toUnicode, lead byte first; both bytes
+// are in range. Counted in size_t, so the product is never an int's.
+std::size_t PairIndex(int lead, int trail)
+{
+    return static_cast<std::size_t>(lead - 0x81) * TrailCount + static_cast<std::size_t>(trail - 0x40);
+}
 
 struct Tables {
-    std::array<char16_t, kLeadCount * kTrailCount> toUnicode{};
+    std::array<char16_t, LeadCount * TrailCount> toUnicode{};
     std::array<std::uint16_t, 0x10000> fromUnicode{};
 };
 
@@ -40,7 +47,7 @@ std::unique_ptr<Tables> BuildTables()
             if (unit < 0x80 || (unit >= 0xD800 && unit <= 0xDFFF) || tables->fromUnicode[unit] != 0) {
                 continue;  // unassigned, or not a character this table can carry both ways
             }
-            tables->toUnicode[static_cast<std::size_t>((lead - 0x81) * kTrailCount + (trail - 0x40))] = unit;
+            tables->toUnicode[PairIndex(lead, trail)] = unit;
             tables->fromUnicode[unit] = bytes;
         }
     }
@@ -60,7 +67,7 @@ char32_t DecodePair(unsigned char lead, unsigned char trail)
     if (!IsLead(lead) || !IsTrail(trail)) {
         return 0;
     }
-    return GetTables().toUnicode[static_cast<std::size_t>((lead - 0x81) * kTrailCount + (trail - 0x40))];
+    return GetTables().toUnicode[PairIndex(lead, trail)];
 }
 
 std::uint16_t Encode(char32_t codePoint)

@@ -18,10 +18,12 @@ namespace tamlo {
 
 namespace {
 
-const Text kUserAgent("Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)");
-const Text kDefaultAccept(
+// Plain constants: a Text built before main could fail to allocate where no
+// handler catches it.
+constexpr const char* UserAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+constexpr const char* DefaultAccept =
     "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, "
-    "application/vnd.ms-excel, application/vnd.ms-powerpoint, application/msword, */*\r\n");
+    "application/vnd.ms-excel, application/vnd.ms-powerpoint, application/msword, */*\r\n";
 constexpr int kResponseHeaderBufferSize = 1024;
 
 bool Holds(const Text& block, const char* marker)
@@ -33,7 +35,7 @@ bool Holds(const Text& block, const char* marker)
 Text WithDefaultHeaders(Text block, const Text& url)
 {
     if (!Holds(block, "Accept: ")) {
-        block = ConcatText({block, kDefaultAccept});
+        block = ConcatText({block, DefaultAccept});
     }
     if (!Holds(block, "Referer: ")) {
         // The URL as the user typed it, but no byte of it may end the line.
@@ -121,7 +123,7 @@ std::optional<std::string> Fetch(const Text& url, const Text& method, const Text
     request.target = UrlPath(url).Str();
     request.headerLines = HeaderLines(block.View());
     request.body = post ? postData.View() : std::string_view();  // viewed, never copied
-    request.userAgent = kUserAgent.Str();
+    request.userAgent = UserAgent;
     // Blanks around the address are dropped; one inside it makes it no address.
     request.proxy = RemoveAllSpaces(proxy).IsEmpty() ? std::string() : std::string(TrimBytes(proxy.View(), " "));
     request.cookies = http::StoredCookies();

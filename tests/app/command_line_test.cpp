@@ -1,10 +1,9 @@
 // tamlo_shorturl with arguments, run as a script would run it. The tests of
 // CommandLineTest need no service; those of CommandLineServiceTest talk to
 // the local stand-in inside the private network of run_in_private_network.sh.
-#include <signal.h>
-
 #include <algorithm>
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <cwchar>
 #include <filesystem>
@@ -81,7 +80,8 @@ TEST_F(CommandLineTest, HelpAndVersion)
     EXPECT_EQ(help.err, "");
     const ChildResult version = Run({"--version"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out, "tamlo_shorturl 1.1.0\n");
+    // The project version as CMake has it, not a copy in the program's source.
+    EXPECT_EQ(version.out, std::string("tamlo_shorturl ") + TAMLO_PROJECT_VERSION + "\n");
 }
 
 // Terminal columns of a UTF-8 text as glibc's wcswidth counts them: a judge
@@ -279,6 +279,7 @@ protected:
             }
         }
         std::vector<std::string> requests;
+        requests.reserve(files.size());
         for (const fs::path& file : files) {
             requests.push_back(ReadFile(file));
         }

@@ -54,8 +54,9 @@ TEST(OutOfMemoryDeathTest, NewHandlerTellsTheUserRunsTheShutdownStepAndExitsMinu
             InstallOutOfMemoryPolicy([] {
                 g_log += "told;";
                 // The reserve is back: a message can be built.
-                const std::string message(64 * 1024, 'm');
-                g_log += message.size() == 64 * 1024 ? "built;" : "";
+                constexpr std::size_t messageBytes = std::size_t{64} * 1024;
+                const std::string message(messageBytes, 'm');
+                g_log += message.size() == messageBytes ? "built;" : "";
             });
             // As operator new calls it when the system refuses memory.
             std::new_handler handler = std::get_new_handler();

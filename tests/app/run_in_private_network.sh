@@ -39,6 +39,7 @@ export STAND_IN_DIR=$state
 
 # Inside: loopback up, our hosts file over /etc/hosts (private mount
 # namespace), the stand-in on port 80, then the test program.
+# shellcheck disable=SC2016 # the inner script expands its own arguments
 unshare --net --mount -- bash -c '
   set -e
   state=$1 stand_in=$2 start_stand_in=$3

@@ -36,7 +36,6 @@ import re
 import sys
 import threading
 import time
-import urllib.parse
 
 # The start-up shared by every stand-in lives beside the web one (compiled
 # in memory only: the source tree may belong to another user).

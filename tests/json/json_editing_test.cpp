@@ -46,7 +46,8 @@ Text Add(JsonDocument& d, const char* path, const char* value, int where = 0)
     return d.AddMember(Text(path), Text(value), where);
 }
 
-Text Remove(JsonDocument& d, int kind, const char* path, int start = 0, int count = 0, std::vector<Text> items = {})
+Text Remove(JsonDocument& d, int kind, const char* path, int start = 0, int count = 0,
+            const std::vector<Text>& items = {})
 {
     return d.RemoveMembers(kind, Text(path), start, count, items);
 }

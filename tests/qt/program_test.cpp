@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
@@ -67,7 +68,7 @@ TEST_F(ProgramTest, NoPumpInstalledLeavesEventsWaiting)
 ServiceRoutine WaitingRoutine(std::vector<std::string>& log, const std::string& name,
                               std::function<void()> duringWait = {})
 {
-    return [&log, name, duringWait](const Text& longUrl) {
+    return [&log, name, duringWait = std::move(duringWait)](const Text& longUrl) {
         log.push_back(name + " starts with " + longUrl.Str());
         if (duringWait) {
             duringWait();

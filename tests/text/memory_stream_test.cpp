@@ -23,6 +23,7 @@ MemoryStream StreamAtStart(std::string_view bytes)
 std::vector<std::string> ReadLines(MemoryStream& stream, int count)
 {
     std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         lines.push_back(stream.ReadLine().Str());
     }

@@ -58,7 +58,8 @@ void ConnectWithoutWaiting(SocketHandle socket, int port)
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(static_cast<std::uint16_t>(port));
-    connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    // Non-blocking: it answers "in progress"; only the queue it fills matters.
+    static_cast<void>(connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address));
 }
 
 }  // namespace tamlo::testing

@@ -63,6 +63,7 @@ StandInServer::StandInServer(std::string script, const std::vector<std::string>&
     std::vector<std::string> words{"python3", std::move(script)};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words) {
         argv.push_back(word.data());
     }

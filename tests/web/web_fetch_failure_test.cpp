@@ -29,6 +29,8 @@ int ClosedPort()
 {
     const testing::SocketHandle probe = testing::OpenTcpSocket();
     const int port = testing::BindToFreeLoopbackPort(probe);
+    // Without a port of its own the test would aim at port 0, which means 80.
+    EXPECT_NE(port, 0) << "no free port";
     testing::CloseSocket(probe);
     return port;
 }

@@ -186,7 +186,7 @@ struct BodyLimitCase {
 
 void PrintTo(const BodyLimitCase& row, std::ostream* out) { *out << row.name; }
 
-constexpr std::size_t kLimit = 1024 * 1024;
+constexpr std::size_t kLimit = std::size_t{1024} * 1024;
 
 class BodyLimitTest : public WebFetchReplyTest, public ::testing::WithParamInterface<BodyLimitCase> {};
 

@@ -164,7 +164,7 @@ TEST_F(WebFetchWaitTest, NestedCommandDuringASlowReplyCostsItNoneOfItsTime)
     // The outer reply (1 MiB in 32 pieces, ~0.4 s) needs far less than its
     // clocks allow; the nested command alone takes longer than both.
     http::SetTimeouts({milliseconds(2000), milliseconds(500), milliseconds(1500)});
-    constexpr std::size_t kSize = 1024 * 1024;
+    constexpr std::size_t kSize = std::size_t{1024} * 1024;
     int pumpCalls = 0;
     Text nestedReply;
     InstallPendingEventsPump([&] {
