@@ -119,7 +119,8 @@ int Shorten(const CommandLineOptions& options, const HistoryStore& store)
         } else {
             // Into the history first: a kill after the print never loses it.
             if (options.record) {
-                if (const std::optional<HistoryProblem> problem = RecordShortening(store, serviceKey, longUrl, result)) {
+                if (const std::optional<HistoryProblem> problem =
+                        RecordShortening(store, serviceKey, longUrl, result)) {
                     if (const std::optional<std::string> line = problemLines.LineFor(*problem)) {
                         PrintLine(stderr, *line);
                     }
@@ -144,7 +145,9 @@ int Run(const std::vector<std::string>& arguments)
     const HistoryStore store(DefaultHistoryFile());
     switch (options.action) {
     case CommandAction::Help: WriteText(stdout, UsageText()); return ExitAllShortened;
-    case CommandAction::Version: PrintLine(stdout, std::string("tamlo_shorturl ") + ProgramVersion); return ExitAllShortened;
+    case CommandAction::Version:
+        PrintLine(stdout, std::string("tamlo_shorturl ") + ProgramVersion);
+        return ExitAllShortened;
     case CommandAction::ListHistory: return ListHistory(store, options.historyFilter);
     case CommandAction::ClearHistory: return ClearHistory(store);
     case CommandAction::Shorten: break;
@@ -154,10 +157,7 @@ int Run(const std::vector<std::string>& arguments)
 
 }  // namespace
 
-int RunCommandLine(int argc, char** argv)
-{
-    return RunCommandLine(std::vector<std::string>(argv, argv + argc));
-}
+int RunCommandLine(int argc, char** argv) { return RunCommandLine(std::vector<std::string>(argv, argv + argc)); }
 
 int RunCommandLine(const std::vector<std::string>& arguments)
 {

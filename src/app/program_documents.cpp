@@ -23,18 +23,13 @@ void ShutdownAtExit()
 
 void RegisterAtExitOnce()
 {
-    static const bool registered = [] {
-        return std::atexit(&ShutdownAtExit) == 0 && AtQuickExit(&ShutdownAtExit);
-    }();
+    static const bool registered = [] { return std::atexit(&ShutdownAtExit) == 0 && AtQuickExit(&ShutdownAtExit); }();
     (void)registered;
 }
 
 }  // namespace
 
-ProgramDocuments::ProgramDocuments()
-    : ProgramDocuments([] { return std::make_unique<JsonDocument>(); })
-{
-}
+ProgramDocuments::ProgramDocuments() : ProgramDocuments([] { return std::make_unique<JsonDocument>(); }) {}
 
 ProgramDocuments::ProgramDocuments(const DocumentFactory& makeDocument)
     : baiduReply_(makeDocument()), bailuReply_(makeDocument())

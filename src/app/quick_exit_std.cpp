@@ -4,14 +4,8 @@
 
 namespace tamlo {
 
-bool AtQuickExit(void (*handler)())
-{
-    return std::at_quick_exit(handler) == 0;
-}
+bool AtQuickExit(void (*handler)()) { return std::at_quick_exit(handler) == 0; }
 
-void QuickExit(int exitCode)
-{
-    std::quick_exit(exitCode);
-}
+void QuickExit(int exitCode) { std::quick_exit(exitCode); }
 
 }  // namespace tamlo

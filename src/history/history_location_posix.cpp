@@ -34,9 +34,6 @@ std::optional<std::filesystem::path> DefaultHistoryFile()
     return *dataHome / ProgramDataFolder / HistoryFileName;
 }
 
-const char* HistoryLocationVariable()
-{
-    return "HOME";
-}
+const char* HistoryLocationVariable() { return "HOME"; }
 
 }  // namespace tamlo

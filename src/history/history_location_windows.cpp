@@ -33,9 +33,6 @@ std::optional<std::filesystem::path> DefaultHistoryFile()
     return std::filesystem::path(value) / ProgramDataFolder / HistoryFileName;
 }
 
-const char* HistoryLocationVariable()
-{
-    return "LOCALAPPDATA";
-}
+const char* HistoryLocationVariable() { return "LOCALAPPDATA"; }
 
 }  // namespace tamlo

@@ -18,9 +18,6 @@ SystemErrorMeaning MeaningOfSystemError(int systemError)
     return SystemErrorMeaning::Other;
 }
 
-bool IsWritable(const std::filesystem::path& fileOrFolder)
-{
-    return ::access(fileOrFolder.c_str(), W_OK) == 0;
-}
+bool IsWritable(const std::filesystem::path& fileOrFolder) { return ::access(fileOrFolder.c_str(), W_OK) == 0; }
 
 }  // namespace tamlo

@@ -185,15 +185,9 @@ Text ConvertCodePage(const Text& source, int fromCodePage, int toCodePage)
     return Text(ConvertThroughSystem(source.View(), fromCodePage, toCodePage));
 }
 
-Text Utf8ToGbk(const Text& source)
-{
-    return ConvertCodePage(source, Utf8CodePage, GbkCodePage);
-}
+Text Utf8ToGbk(const Text& source) { return ConvertCodePage(source, Utf8CodePage, GbkCodePage); }
 
-std::string GbkToUtf8(const Text& source)
-{
-    return ConvertCodePage(source, GbkCodePage, Utf8CodePage).Str();
-}
+std::string GbkToUtf8(const Text& source) { return ConvertCodePage(source, GbkCodePage, Utf8CodePage).Str(); }
 
 std::optional<std::string> StrictGbkToUtf8(std::string_view gbk)
 {

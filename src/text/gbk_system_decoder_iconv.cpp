@@ -21,10 +21,7 @@ SystemGbkDecoder::~SystemGbkDecoder()
     }
 }
 
-bool SystemGbkDecoder::IsOpen() const
-{
-    return static_cast<iconv_t>(state_) != Closed;
-}
+bool SystemGbkDecoder::IsOpen() const { return static_cast<iconv_t>(state_) != Closed; }
 
 char16_t SystemGbkDecoder::DecodePair(unsigned char lead, unsigned char trail)
 {

@@ -8,10 +8,7 @@ namespace tamlo::gbk {
 SystemGbkDecoder::SystemGbkDecoder() = default;
 SystemGbkDecoder::~SystemGbkDecoder() = default;
 
-bool SystemGbkDecoder::IsOpen() const
-{
-    return IsValidCodePage(936) != 0;
-}
+bool SystemGbkDecoder::IsOpen() const { return IsValidCodePage(936) != 0; }
 
 char16_t SystemGbkDecoder::DecodePair(unsigned char lead, unsigned char trail)
 {

@@ -14,10 +14,9 @@ struct CodePageEntry {
 };
 
 constexpr CodePageEntry CodePages[] = {
-    {936, "GBK"},         {65001, "UTF-8"},     {20127, "ASCII"},      {1252, "CP1252"},
-    {950, "BIG5"},        {54936, "GB18030"},   {437, "CP437"},        {28591, "ISO-8859-1"},
-    {1250, "CP1250"},     {1251, "CP1251"},     {932, "CP932"},        {949, "CP949"},
-    {20866, "KOI8-R"},    {28605, "ISO-8859-15"},
+    {936, "GBK"},       {65001, "UTF-8"}, {20127, "ASCII"},      {1252, "CP1252"},       {950, "BIG5"},
+    {54936, "GB18030"}, {437, "CP437"},   {28591, "ISO-8859-1"}, {1250, "CP1250"},       {1251, "CP1251"},
+    {932, "CP932"},     {949, "CP949"},   {20866, "KOI8-R"},     {28605, "ISO-8859-15"},
 };
 
 constexpr char32_t Replacement = 0xFFFD;
@@ -72,10 +71,7 @@ bool EncodeLeniently(std::string_view unicode, const char* toName, std::string& 
 
 }  // namespace
 
-bool IsKnownCodePage(int codePage)
-{
-    return CodePageName(codePage) != nullptr;
-}
+bool IsKnownCodePage(int codePage) { return CodePageName(codePage) != nullptr; }
 
 std::string ConvertThroughSystem(std::string_view source, int fromCodePage, int toCodePage)
 {

@@ -13,10 +13,7 @@
 
 namespace tamlo {
 
-bool IsKnownCodePage(int codePage)
-{
-    return codePage > 0 && IsValidCodePage(static_cast<UINT>(codePage)) != 0;
-}
+bool IsKnownCodePage(int codePage) { return codePage > 0 && IsValidCodePage(static_cast<UINT>(codePage)) != 0; }
 
 std::string ConvertThroughSystem(std::string_view source, int fromCodePage, int toCodePage)
 {

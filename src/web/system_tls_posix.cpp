@@ -3,9 +3,6 @@
 namespace tamlo::http {
 
 // OpenSSL's defaults: the system's CA bundle, no revocation check.
-bool ApplySystemTlsSettings(CURL*)
-{
-    return true;
-}
+bool ApplySystemTlsSettings(CURL*) { return true; }
 
 }  // namespace tamlo::http

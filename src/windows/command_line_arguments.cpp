@@ -38,9 +38,6 @@ std::vector<std::string> SplitCommandLine(const wchar_t* commandLine)
     return arguments;
 }
 
-std::vector<std::string> CommandLineArguments()
-{
-    return SplitCommandLine(GetCommandLineW());
-}
+std::vector<std::string> CommandLineArguments() { return SplitCommandLine(GetCommandLineW()); }
 
 }  // namespace tamlo

@@ -24,14 +24,8 @@ void PumpWindowsMessages()
     }
 }
 
-WindowsMessagePumpInstallation::WindowsMessagePumpInstallation()
-{
-    InstallPendingEventsPump(&PumpWindowsMessages);
-}
+WindowsMessagePumpInstallation::WindowsMessagePumpInstallation() { InstallPendingEventsPump(&PumpWindowsMessages); }
 
-WindowsMessagePumpInstallation::~WindowsMessagePumpInstallation()
-{
-    InstallPendingEventsPump({});
-}
+WindowsMessagePumpInstallation::~WindowsMessagePumpInstallation() { InstallPendingEventsPump({}); }
 
 }  // namespace tamlo

@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "app/program.h"
-#include "app/quick_exit.h"
 #include "app/program_documents.h"
+#include "app/quick_exit.h"
 #include "json/json_document.h"
 
 namespace tamlo {

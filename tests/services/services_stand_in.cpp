@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
-#include "services/service_table.h"
 #include "loopback_socket.h"
+#include "services/service_table.h"
 #include "stand_in_server.h"
 #include "web/http_settings.h"
 

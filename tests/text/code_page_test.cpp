@@ -53,13 +53,24 @@ const ConversionCase ConversionCases[] = {
     ConversionCase{"AsciiUnchanged", "http://t.cn/x?a=1&b=%20", 65001, 936, "http://t.cn/x?a=1&b=%20"},
     ConversionCase{"ChineseUtf8ToGbk", "\xE4\xB8\xAD", 65001, 936, "\xD6\xD0"},
     ConversionCase{"ChineseGbkToUtf8", "\xD6\xD0\xCE\xC4", 936, 65001, "\xE4\xB8\xAD\xE6\x96\x87"},
-    ConversionCase{"EmojiBecomesDefaultChar", "a\xF0\x9F\x98\x80" "b\xE4\xB8\xAD", 65001, 936, "a?b\xD6\xD0"},
+    ConversionCase{"EmojiBecomesDefaultChar",
+                   "a\xF0\x9F\x98\x80"
+                   "b\xE4\xB8\xAD",
+                   65001, 936, "a?b\xD6\xD0"},
     // Each byte that starts no valid UTF-8 sequence becomes U+FFFD, which GBK lacks.
-    ConversionCase{"GbkPassedAsUtf8", "ab\xD6\xD0" "cd", 65001, 936, "ab??cd"},
+    ConversionCase{"GbkPassedAsUtf8",
+                   "ab\xD6\xD0"
+                   "cd",
+                   65001, 936, "ab??cd"},
     ConversionCase{"TruncatedUtf8Tail", "ab\xE4\xB8", 65001, 936, "ab??"},
     ConversionCase{"MalformedGbkToUtf8", "\x81\"x", 936, 65001, "\xEF\xBF\xBD\"x"},
     ConversionCase{"LoneGbk0x80IsEuro", "\x80", 936, 65001, "\xE2\x82\xAC"},
-    ConversionCase{"EuroToGbk0x80", "\xE2\x82\xAC" "5", 65001, 936, "\x80" "5"},
+    ConversionCase{"EuroToGbk0x80",
+                   "\xE2\x82\xAC"
+                   "5",
+                   65001, 936,
+                   "\x80"
+                   "5"},
 #ifndef _WIN32
     // Wine's code page 936 assigns every pair (the user-defined and the
     // unassigned ones to private use): there is no unassigned pair there.
@@ -76,9 +87,10 @@ const ConversionCase ConversionCases[] = {
     ConversionCase{"EmptySource", "", 65001, 936, ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ConvertCodePageTest, testing::ValuesIn(ConversionCases),
-    [](const testing::TestParamInfo<ConversionCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ConvertCodePageTest, testing::ValuesIn(ConversionCases),
+                         [](const testing::TestParamInfo<ConversionCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 using reference::Iconv;
 
@@ -177,9 +189,8 @@ const StrictCase StrictCases[] = {
     StrictCase{"LeadBeforeControl", "\xD6\x0A", false, ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StrictGbkTest, testing::ValuesIn(StrictCases),
-    [](const testing::TestParamInfo<StrictCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, StrictGbkTest, testing::ValuesIn(StrictCases),
+                         [](const testing::TestParamInfo<StrictCase>& param) { return std::string(param.param.name); });
 
 // ReadUtf8Character against the C library's strict UTF-8 reader: a sequence
 // is one character exactly when iconv turns all of it into one code point,

@@ -25,7 +25,8 @@ std::string ReadFirstLine(int fd)
     const auto deadline = std::chrono::steady_clock::now() + StartDeadline;
     std::string line;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         pollfd waiting{fd, POLLIN, 0};
         if (left.count() <= 0 || poll(&waiting, 1, static_cast<int>(left.count())) <= 0) {
             return line;
@@ -109,9 +110,6 @@ int RunBesideStandIns(const std::string& shellCommand)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string StandInPath(const std::filesystem::path& path)
-{
-    return path.string();
-}
+std::string StandInPath(const std::filesystem::path& path) { return path.string(); }
 
 }  // namespace tamlo::testing

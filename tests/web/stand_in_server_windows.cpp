@@ -161,9 +161,6 @@ int RunBesideStandIns(const std::string& shellCommand)
     return status.empty() ? -1 : std::stoi(status);
 }
 
-std::string StandInPath(const std::filesystem::path& path)
-{
-    return UnixPathOf(path);
-}
+std::string StandInPath(const std::filesystem::path& path) { return UnixPathOf(path); }
 
 }  // namespace tamlo::testing

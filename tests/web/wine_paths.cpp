@@ -20,8 +20,8 @@ FARPROC WineFunction(const char* name)
 
 std::string UnixPathOf(const std::filesystem::path& windowsPath)
 {
-    const auto convert = reinterpret_cast<UnixNameFunction>(
-        reinterpret_cast<void*>(WineFunction("wine_get_unix_file_name")));
+    const auto convert =
+        reinterpret_cast<UnixNameFunction>(reinterpret_cast<void*>(WineFunction("wine_get_unix_file_name")));
     if (convert == nullptr) {
         return {};
     }
@@ -36,8 +36,8 @@ std::string UnixPathOf(const std::filesystem::path& windowsPath)
 
 std::filesystem::path WindowsPathOf(const std::string& unixPath)
 {
-    const auto convert = reinterpret_cast<DosNameFunction>(
-        reinterpret_cast<void*>(WineFunction("wine_get_dos_file_name")));
+    const auto convert =
+        reinterpret_cast<DosNameFunction>(reinterpret_cast<void*>(WineFunction("wine_get_dos_file_name")));
     if (convert == nullptr) {
         return {};
     }

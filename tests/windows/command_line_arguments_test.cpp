@@ -20,15 +20,18 @@ struct ArgumentsCase {
 TEST(CommandLineArgumentsTest, EachWordAsUtf8)
 {
     const ArgumentsCase cases[] = {
-        {"Chinese, '&' and '#' in quotes", L"tamlo_shorturl.exe --service baidu \"http://例子.cn/?a=1&b=2#x\"",
+        {"Chinese, '&' and '#' in quotes",
+         L"tamlo_shorturl.exe --service baidu \"http://例子.cn/?a=1&b=2#x\"",
          {"tamlo_shorturl.exe", "--service", "baidu", "http://例子.cn/?a=1&b=2#x"}},
-        {"'+' and '%' need no quotes", L"t.exe -s tamlo http://e.cn/?q=a+b&r=100%25",
+        {"'+' and '%' need no quotes",
+         L"t.exe -s tamlo http://e.cn/?q=a+b&r=100%25",
          {"t.exe", "-s", "tamlo", "http://e.cn/?q=a+b&r=100%25"}},
         {"outside the BMP: a surrogate pair", L"t.exe http://e.cn/😀", {"t.exe", "http://e.cn/😀"}},
         {"a quote inside a word", L"t.exe \"a \\\"b\\\" c\"", {"t.exe", "a \"b\" c"}},
         {"backslashes before a quote halve", L"t.exe \"C:\\dir\\\\\" x", {"t.exe", "C:\\dir\\", "x"}},
         {"an empty word", L"t.exe -s tamlo \"\"", {"t.exe", "-s", "tamlo", ""}},
-        {"the program's path with a space", L"\"C:\\Program Files\\t.exe\" --history 例子",
+        {"the program's path with a space",
+         L"\"C:\\Program Files\\t.exe\" --history 例子",
          {"C:\\Program Files\\t.exe", "--history", "例子"}},
     };
     for (const ArgumentsCase& testCase : cases) {
