@@ -55,8 +55,8 @@ void Peer(benchmark::State& state)
     sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     sqlite3_exec(db, tamlo::HistorySchemaSteps()[0], nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO shortening (made_at, service, long_url, short_url) VALUES (?1, ?2, ?3, ?4)",
-                       -1, &insert, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO shortening (made_at, service, long_url, short_url) VALUES (?1, ?2, ?3, ?4)", -1,
+                       &insert, nullptr);
     std::int64_t i = 0;
     for (auto _ : state) {
         for (std::int64_t n = 0; n < state.range(0); ++n) {

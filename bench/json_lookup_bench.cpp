@@ -54,8 +54,7 @@ void Ours(benchmark::State& state)
 void Peer(benchmark::State& state)
 {
     // nlohmann reads UTF-8: the reply as the service would send it.
-    const std::string reply =
-        *tamlo::StrictGbkToUtf8(ReplyOfSize(static_cast<std::size_t>(state.range(0))));
+    const std::string reply = *tamlo::StrictGbkToUtf8(ReplyOfSize(static_cast<std::size_t>(state.range(0))));
     for (auto _ : state) {
         const nlohmann::json parsed = nlohmann::json::parse(reply);
         std::string url = parsed.at("tinyurl").get<std::string>();
@@ -102,13 +101,15 @@ int main(int argc, char** argv)
     }
     // U+2600-U+26FF (symbols): code page 936 has almost none of them
     // (about 5 of the 256 cost the same as any character).
-    benchmark::RegisterBenchmark("Utf8ToGbkLackingCharacters/ours", [](benchmark::State& state) {
-        ConvertCharacters(state, 0x2600, 0x100);
-    })->Arg(100'000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Utf8ToGbkLackingCharacters/ours",
+                                 [](benchmark::State& state) { ConvertCharacters(state, 0x2600, 0x100); })
+        ->Arg(100'000)
+        ->Unit(benchmark::kMillisecond);
     // U+4E00-U+4FFF (common ideographs): all in the code page.
-    benchmark::RegisterBenchmark("Utf8ToGbkLackingCharacters/peer", [](benchmark::State& state) {
-        ConvertCharacters(state, 0x4E00, 0x200);
-    })->Arg(100'000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Utf8ToGbkLackingCharacters/peer",
+                                 [](benchmark::State& state) { ConvertCharacters(state, 0x4E00, 0x200); })
+        ->Arg(100'000)
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -54,8 +54,14 @@ void GatherAndReadBackPeer(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    benchmark::RegisterBenchmark("GatherAndReadBack/ours", GatherAndReadBackOurs)->RangeMultiplier(4)->Range(1, 64)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("GatherAndReadBack/peer", GatherAndReadBackPeer)->RangeMultiplier(4)->Range(1, 64)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("GatherAndReadBack/ours", GatherAndReadBackOurs)
+        ->RangeMultiplier(4)
+        ->Range(1, 64)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("GatherAndReadBack/peer", GatherAndReadBackPeer)
+        ->RangeMultiplier(4)
+        ->Range(1, 64)
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

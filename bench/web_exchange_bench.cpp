@@ -102,10 +102,7 @@ std::string BareRequest(const std::string& url, const char* postBody, curl_slist
     return body;
 }
 
-std::string ServiceUrl(const ServiceRequest& service)
-{
-    return std::string("http://") + service.host + service.target;
-}
+std::string ServiceUrl(const ServiceRequest& service) { return std::string("http://") + service.host + service.target; }
 
 void ExchangeOurs(benchmark::State& state)
 {
@@ -159,10 +156,7 @@ long StatusKib(const char* field)
 }
 
 // Resets the peak resident size to the current one (Linux, clear_refs 5).
-void ResetPeakRss()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+void ResetPeakRss() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 template <typename Fetch>
 void MeasureBody(benchmark::State& state, Fetch fetch)

@@ -79,10 +79,7 @@ void operator delete(void* block) noexcept
     }
 }
 
-void operator delete(void* block, std::size_t) noexcept
-{
-    operator delete(block);
-}
+void operator delete(void* block, std::size_t) noexcept { operator delete(block); }
 
 namespace {
 
@@ -165,10 +162,7 @@ long StatusKib(const char* field)
 }
 
 // Resets the peak resident size to the current one (Linux, clear_refs 5).
-void ResetPeakRss()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+void ResetPeakRss() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 template <typename Fetch>
 void MeasureUnannounced(benchmark::State& state, Fetch fetch)
@@ -186,9 +180,10 @@ void MeasureUnannounced(benchmark::State& state, Fetch fetch)
         const long long before = liveBytes.load();
         MarkHeap();
         const std::size_t length = fetch(url);
-        peakPerLimit = std::max(peakPerLimit, static_cast<double>(peakBytes.load() - before) / static_cast<double>(size));
-        peakRssPerLimit = std::max(peakRssPerLimit,
-                                   static_cast<double>(StatusKib("VmHWM:") - rssBefore) * 1024 / static_cast<double>(size));
+        peakPerLimit =
+            std::max(peakPerLimit, static_cast<double>(peakBytes.load() - before) / static_cast<double>(size));
+        peakRssPerLimit = std::max(
+            peakRssPerLimit, static_cast<double>(StatusKib("VmHWM:") - rssBefore) * 1024 / static_cast<double>(size));
         if (static_cast<long long>(length) != size) {
             state.SkipWithError("short body");
             break;
@@ -229,7 +224,11 @@ void UnannouncedPeer(benchmark::State& state)
 void RegisterAll()
 {
     for (const auto& [name, fn] : {std::pair{"FirstPump/ours", &FirstPumpOurs}, {"FirstPump/peer", &FirstPumpPeer}}) {
-        benchmark::RegisterBenchmark(name, fn)->Arg(1)->Arg(32)->UseManualTime()->Unit(benchmark::kMillisecond)
+        benchmark::RegisterBenchmark(name, fn)
+            ->Arg(1)
+            ->Arg(32)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
             ->Iterations(10);
     }
     for (const auto& [name, fn] :

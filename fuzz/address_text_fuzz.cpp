@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "services/address_text.h"
 #include "fuzz_check.h"
+#include "services/address_text.h"
 #include "text/code_page.h"
 #include "text/text.h"
 

@@ -77,8 +77,8 @@ std::string ReferenceGbkToUtf8(std::string_view gbk, bool& complete)
         if (std::optional<std::string> one = Iconv(gbk.substr(at, 1), Direction::GbkToUtf8)) {
             out += *one;
             at += 1;
-        } else if (std::optional<std::string> two = at + 1 < gbk.size() ? Iconv(gbk.substr(at, 2), Direction::GbkToUtf8)
-                                                                           : std::nullopt) {
+        } else if (std::optional<std::string> two =
+                       at + 1 < gbk.size() ? Iconv(gbk.substr(at, 2), Direction::GbkToUtf8) : std::nullopt) {
             out += *two;
             at += 2;
         } else {
@@ -106,8 +106,8 @@ void CheckGbkBytes(std::string_view gbk)
 {
     bool complete = false;
     const std::string expected = ReferenceGbkToUtf8(gbk, complete);
-    const tamlo::Text utf8 = tamlo::ConvertCodePage(tamlo::Text(std::string(gbk)), tamlo::GbkCodePage,
-                                                    tamlo::Utf8CodePage);
+    const tamlo::Text utf8 =
+        tamlo::ConvertCodePage(tamlo::Text(std::string(gbk)), tamlo::GbkCodePage, tamlo::Utf8CodePage);
     FUZZ_CHECK(utf8.Str() == expected);
     FUZZ_CHECK(EveryCharacterReads(gbk) == complete);
     const std::optional<std::string> strict = tamlo::StrictGbkToUtf8(gbk);
@@ -152,8 +152,7 @@ void CheckCodePoints(const std::uint8_t* data, std::size_t size)
     }
     const tamlo::Text gbk = tamlo::Utf8ToGbk(tamlo::Text(utf8));
     FUZZ_CHECK(gbk.Str() == expectedGbk);
-    FUZZ_CHECK(tamlo::ConvertCodePage(tamlo::Text(utf8), tamlo::Utf8CodePage, tamlo::GbkCodePage).Str() ==
-               expectedGbk);
+    FUZZ_CHECK(tamlo::ConvertCodePage(tamlo::Text(utf8), tamlo::Utf8CodePage, tamlo::GbkCodePage).Str() == expectedGbk);
     FUZZ_CHECK(tamlo::ConvertCodePage(gbk, tamlo::GbkCodePage, tamlo::Utf8CodePage).Str() == expectedBack);
 }
 

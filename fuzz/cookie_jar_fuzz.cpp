@@ -135,8 +135,7 @@ void CheckReadCookie(const std::string& setter, const tamlo::http::Cookie& cooki
 
 bool SameExceptDomain(const tamlo::http::Cookie& a, const tamlo::http::Cookie& b)
 {
-    return a.name == b.name && a.value == b.value && a.path == b.path && a.secure == b.secure &&
-           a.expires == b.expires;
+    return a.name == b.name && a.value == b.value && a.path == b.path && a.secure == b.secure && a.expires == b.expires;
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -170,7 +169,8 @@ void CheckNamelessReading(std::string_view setter, std::string_view data)
         FUZZ_CHECK(!nameless);  // still no name
         return;
     }
-    const std::optional<tamlo::http::Cookie> named = tamlo::http::ReadCookie(setter, name, data.substr(equals + 1), Now);
+    const std::optional<tamlo::http::Cookie> named =
+        tamlo::http::ReadCookie(setter, name, data.substr(equals + 1), Now);
     FUZZ_CHECK(nameless.has_value() == named.has_value());
     if (nameless) {
         FUZZ_CHECK(nameless->CookieFileLine() == named->CookieFileLine());
@@ -202,7 +202,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const bool secureChannel = (data[0] & 1) != 0;
-    const std::vector<std::string_view> lines = Lines(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
+    const std::vector<std::string_view> lines =
+        Lines(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
     if (lines.size() < 5) {
         return 0;
     }

@@ -127,10 +127,7 @@ json CheckHeldValue(const tamlo::JsonDocument& doc)
 
 // The text of a string as GetMember gives it: code page 936, '?' for what
 // the code page lacks, ending at a zero character.
-std::string AsMemberText(const std::string& utf8)
-{
-    return tamlo::Utf8ToGbk(Text(std::string_view(utf8))).Str();
-}
+std::string AsMemberText(const std::string& utf8) { return tamlo::Utf8ToGbk(Text(std::string_view(utf8))).Str(); }
 
 }  // namespace
 

@@ -19,10 +19,7 @@ bool Inside(std::string_view part, std::string_view whole)
     return part.empty() || (part.data() >= whole.data() && part.data() + part.size() <= whole.data() + whole.size());
 }
 
-bool Trimmed(std::string_view part)
-{
-    return part.empty() || (!IsBlank(part.front()) && !IsBlank(part.back()));
-}
+bool Trimmed(std::string_view part) { return part.empty() || (!IsBlank(part.front()) && !IsBlank(part.back())); }
 
 // `part` is `piece` without blanks around it.
 bool IsTrimmedFrom(std::string_view part, std::string_view piece)

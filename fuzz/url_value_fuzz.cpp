@@ -20,8 +20,8 @@ namespace {
 
 bool SplitsOrChanges(unsigned char byte)
 {
-    return byte == '%' || byte == '&' || byte == '+' || byte == '#' || byte == ';' || byte == ' ' ||
-           byte < 0x20 || byte == 0x7F;
+    return byte == '%' || byte == '&' || byte == '+' || byte == '#' || byte == ';' || byte == ' ' || byte < 0x20 ||
+           byte == 0x7F;
 }
 
 int HexValue(char c)
@@ -45,8 +45,7 @@ std::string Unquote(std::string_view part)
     for (std::size_t i = 0; i < part.size(); ++i) {
         if (part[i] == '+') {
             out += ' ';
-        } else if (part[i] == '%' && i + 2 < part.size() && HexValue(part[i + 1]) >= 0 &&
-                   HexValue(part[i + 2]) >= 0) {
+        } else if (part[i] == '%' && i + 2 < part.size() && HexValue(part[i + 1]) >= 0 && HexValue(part[i + 2]) >= 0) {
             out += static_cast<char>(HexValue(part[i + 1]) * 16 + HexValue(part[i + 2]));
             i += 2;
         } else {

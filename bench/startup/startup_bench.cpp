@@ -81,7 +81,10 @@ double Field(const std::string& report, const char* name)
     return at == std::string::npos ? 0 : std::strtod(report.c_str() + at + std::string(name).size(), nullptr);
 }
 
-double Milliseconds(const timeval& time) { return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3; }
+double Milliseconds(const timeval& time)
+{
+    return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
+}
 
 Run StartAndWait(const char* program, const char* platform, bool openHistory)
 {
@@ -176,8 +179,8 @@ bool MakeHistory()
     const tamlo::HistoryStore store(tamlo::DefaultHistoryFile());
     for (int i = 0; i < HistoryEntries; ++i) {
         const std::string n = std::to_string(i);
-        if (store.Record({tamlo::NowMilliseconds(), "baidu", "http://example.com/a/long/address/" + n,
-                          "http://dwz.cn/" + n})) {
+        if (store.Record(
+                {tamlo::NowMilliseconds(), "baidu", "http://example.com/a/long/address/" + n, "http://dwz.cn/" + n})) {
             return false;
         }
     }

@@ -121,7 +121,8 @@ int Shorten(const CommandLineOptions& options, const HistoryStore& store)
         } else {
             // Into the history first: a kill after the print never loses it.
             if (options.record) {
-                if (const std::optional<HistoryProblem> problem = RecordShortening(store, serviceKey, longUrl, result)) {
+                if (const std::optional<HistoryProblem> problem =
+                        RecordShortening(store, serviceKey, longUrl, result)) {
                     if (const std::optional<std::string> line = problemLines.LineFor(*problem)) {
                         PrintLine(stderr, *line);
                     }
@@ -146,7 +147,9 @@ int Run(int argc, char** argv)
     const HistoryStore store(DefaultHistoryFile());
     switch (options.action) {
     case CommandAction::Help: std::fputs(UsageText().c_str(), stdout); return ExitAllShortened;
-    case CommandAction::Version: PrintLine(stdout, std::string("tamlo_shorturl ") + ProgramVersion); return ExitAllShortened;
+    case CommandAction::Version:
+        PrintLine(stdout, std::string("tamlo_shorturl ") + ProgramVersion);
+        return ExitAllShortened;
     case CommandAction::ListHistory: return ListHistory(store, options.historyFilter);
     case CommandAction::ClearHistory: return ClearHistory(store);
     case CommandAction::Shorten: break;

@@ -11,8 +11,15 @@ namespace tamlo {
 
 namespace {
 
-enum OptionId { ServiceOption = 's', HelpOption = 'h', VersionOption = 'V', NoHistoryOption = 1000,
-                HistoryOption, ClearHistoryOption, TsvOption };
+enum OptionId {
+    ServiceOption = 's',
+    HelpOption = 'h',
+    VersionOption = 'V',
+    NoHistoryOption = 1000,
+    HistoryOption,
+    ClearHistoryOption,
+    TsvOption
+};
 
 constexpr option LongOptions[] = {
     {"service", required_argument, nullptr, ServiceOption},
@@ -51,10 +58,7 @@ std::vector<std::string> ServiceChoices()
     return lines;
 }
 
-ParsedCommandLine Error(std::string text)
-{
-    return ParsedCommandLine{{}, std::move(text)};
-}
+ParsedCommandLine Error(std::string text) { return ParsedCommandLine{{}, std::move(text)}; }
 
 }  // namespace
 
@@ -71,18 +75,21 @@ std::string UsageText()
         {"-h, --help", {"显示本说明"}},
         {"-V, --version", {"显示版本"}},
     };
-    return "用法：tamlo_shorturl --service " + names + " [--no-history] [--tsv] 网址…\n"
-           "      tamlo_shorturl --service " + names + " [--no-history] [--tsv] -\n"
+    return "用法：tamlo_shorturl --service " + names +
+           " [--no-history] [--tsv] 网址…\n"
+           "      tamlo_shorturl --service " +
+           names +
+           " [--no-history] [--tsv] -\n"
            "      tamlo_shorturl --history [文字]\n"
            "      tamlo_shorturl --clear-history\n"
            "不带参数启动时打开窗口。\n"
+           "\n" +
+           OptionTable(options) +
            "\n"
-           + OptionTable(options)
-           + "\n"
-             "每个短网址输出一行到标准输出；失败的网址不输出，在标准错误说明。\n"
-             "退出状态：0 全部成功，1 有网址失败，2 用法错误。\n"
-             "历史记录保存在 $XDG_DATA_HOME/tamlo_shorturl/history.sqlite\n"
-             "（未设置 XDG_DATA_HOME 时为 ~/.local/share/tamlo_shorturl/history.sqlite）。\n";
+           "每个短网址输出一行到标准输出；失败的网址不输出，在标准错误说明。\n"
+           "退出状态：0 全部成功，1 有网址失败，2 用法错误。\n"
+           "历史记录保存在 $XDG_DATA_HOME/tamlo_shorturl/history.sqlite\n"
+           "（未设置 XDG_DATA_HOME 时为 ~/.local/share/tamlo_shorturl/history.sqlite）。\n";
 }
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
@@ -126,10 +133,22 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             break;
         case NoHistoryOption: options.record = false; break;
         case TsvOption: options.tsv = true; break;
-        case HistoryOption: options.action = CommandAction::ListHistory; ++actions; break;
-        case ClearHistoryOption: options.action = CommandAction::ClearHistory; ++actions; break;
-        case HelpOption: options.action = CommandAction::Help; ++actions; break;
-        case VersionOption: options.action = CommandAction::Version; ++actions; break;
+        case HistoryOption:
+            options.action = CommandAction::ListHistory;
+            ++actions;
+            break;
+        case ClearHistoryOption:
+            options.action = CommandAction::ClearHistory;
+            ++actions;
+            break;
+        case HelpOption:
+            options.action = CommandAction::Help;
+            ++actions;
+            break;
+        case VersionOption:
+            options.action = CommandAction::Version;
+            ++actions;
+            break;
         case ':': return Error("选项“" + seen + "”缺少参数");
         default: return Error("未知的选项“" + seen + "”");
         }

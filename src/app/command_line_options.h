@@ -15,8 +15,8 @@ struct CommandLineOptions {
     CommandAction action = CommandAction::Shorten;
     std::size_t service = 0;  // index into Services
     bool record = true;
-    bool tsv = false;                 // each result as "long address<TAB>short address"
-    bool fromStandardInput = false;   // the only address was "-"
+    bool tsv = false;                    // each result as "long address<TAB>short address"
+    bool fromStandardInput = false;      // the only address was "-"
     std::vector<std::string> addresses;  // UTF-8, as given
     std::string historyFilter;           // UTF-8; empty lists everything
 

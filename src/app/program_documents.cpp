@@ -30,10 +30,7 @@ void RegisterAtExitOnce()
 
 }  // namespace
 
-ProgramDocuments::ProgramDocuments()
-    : ProgramDocuments([] { return std::make_unique<JsonDocument>(); })
-{
-}
+ProgramDocuments::ProgramDocuments() : ProgramDocuments([] { return std::make_unique<JsonDocument>(); }) {}
 
 ProgramDocuments::ProgramDocuments(const DocumentFactory& makeDocument)
     : baiduReply_(makeDocument()), bailuReply_(makeDocument())

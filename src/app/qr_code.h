@@ -20,8 +20,8 @@ public:
     int Width() const { return width_; }
     bool IsDark(int row, int column) const
     {
-        return dark_.at(static_cast<std::size_t>(row) * static_cast<std::size_t>(width_)
-                        + static_cast<std::size_t>(column));
+        return dark_.at(static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) +
+                        static_cast<std::size_t>(column));
     }
 
 private:

@@ -9,15 +9,9 @@ namespace tamlo {
 
 namespace {
 
-bool KeptAsIs(unsigned char c)
-{
-    return IsAsciiDigit(c) || IsAsciiLetter(c) || c == '.' || c == '_' || c >= 0x80;
-}
+bool KeptAsIs(unsigned char c) { return IsAsciiDigit(c) || IsAsciiLetter(c) || c == '.' || c == '_' || c >= 0x80; }
 
-bool IsTrimmed(char c)
-{
-    return c == '.' || c == '-';
-}
+bool IsTrimmed(char c) { return c == '.' || c == '-'; }
 
 std::string_view WithoutScheme(std::string_view address)
 {
@@ -40,8 +34,8 @@ bool IsReservedOnWindows(std::string_view stem)
             return true;
         }
     }
-    return head.size() == 4 && (head.starts_with("COM") || head.starts_with("LPT"))
-           && IsAsciiDigit(static_cast<unsigned char>(head[3]));
+    return head.size() == 4 && (head.starts_with("COM") || head.starts_with("LPT")) &&
+           IsAsciiDigit(static_cast<unsigned char>(head[3]));
 }
 
 // Cuts at most `limit` bytes without splitting a UTF-8 character.

@@ -11,9 +11,9 @@ struct sqlite3;
 namespace tamlo {
 
 enum class HistoryProblemKind {
-    Locked,      // another program holds the database longer than we wait
-    Corrupt,     // not a database, or a damaged one
-    ReadOnly,    // the file or its folder cannot be written
+    Locked,    // another program holds the database longer than we wait
+    Corrupt,   // not a database, or a damaged one
+    ReadOnly,  // the file or its folder cannot be written
     DiskFull,
     TooNew,      // written by a later version of this program: left untouched
     NoLocation,  // neither XDG_DATA_HOME nor HOME says where it lives

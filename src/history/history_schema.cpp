@@ -22,10 +22,7 @@ constexpr const char* Steps[] = {
 
 }  // namespace
 
-std::span<const char* const> HistorySchemaSteps()
-{
-    return Steps;
-}
+std::span<const char* const> HistorySchemaSteps() { return Steps; }
 
 namespace {
 

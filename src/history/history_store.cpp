@@ -102,9 +102,8 @@ std::optional<HistoryProblem> HistoryStore::Record(const HistoryEntry& entry) co
         return problem;
     }
     SqliteStatement insert;
-    int rc = PrepareSql(db.get(),
-                        "INSERT INTO shortening (made_at, service, long_url, short_url) VALUES (?1, ?2, ?3, ?4)",
-                        insert);
+    int rc = PrepareSql(
+        db.get(), "INSERT INTO shortening (made_at, service, long_url, short_url) VALUES (?1, ?2, ?3, ?4)", insert);
     if (rc == SQLITE_OK) {
         BindInt64(insert.get(), 1, entry.madeAtMs);
         BindText(insert.get(), 2, entry.service);
@@ -136,9 +135,8 @@ HistoryListing HistoryStore::List(std::string_view filter) const
         BindText(select.get(), 1, filter);
         BindText(select.get(), 2, ContainsPattern(filter));
         while ((rc = Sqlite()->step(select.get())) == SQLITE_ROW) {
-            listing.entries.push_back(HistoryEntry{Sqlite()->column_int64(select.get(), 0),
-                                                   ColumnText(select.get(), 1), ColumnText(select.get(), 2),
-                                                   ColumnText(select.get(), 3)});
+            listing.entries.push_back(HistoryEntry{Sqlite()->column_int64(select.get(), 0), ColumnText(select.get(), 1),
+                                                   ColumnText(select.get(), 2), ColumnText(select.get(), 3)});
         }
     }
     if (rc != SQLITE_DONE) {

@@ -21,10 +21,7 @@ int OpenSqlite(const std::filesystem::path& file, bool create, int busyTimeoutMs
     return Sqlite()->busy_timeout(raw, busyTimeoutMs);
 }
 
-int ExecSql(sqlite3* db, const char* sql)
-{
-    return Sqlite()->exec(db, sql, nullptr, nullptr, nullptr);
-}
+int ExecSql(sqlite3* db, const char* sql) { return Sqlite()->exec(db, sql, nullptr, nullptr, nullptr); }
 
 int PrepareSql(sqlite3* db, std::string_view sql, SqliteStatement& statement)
 {

@@ -8,9 +8,10 @@ namespace tamlo {
 
 namespace {
 
-#define TAMLO_SQLITE_FUNCTIONS(X)                                                                                      \
-    X(open_v2) X(close_v2) X(extended_result_codes) X(busy_timeout) X(exec) X(prepare_v2) X(finalize) X(step)          \
-    X(bind_text64) X(bind_int64) X(column_text) X(column_bytes) X(column_int64) X(errmsg) X(errstr) X(system_errno)
+#define TAMLO_SQLITE_FUNCTIONS(X)                                                                                 \
+    X(open_v2)                                                                                                    \
+    X(close_v2) X(extended_result_codes) X(busy_timeout) X(exec) X(prepare_v2) X(finalize) X(step) X(bind_text64) \
+        X(bind_int64) X(column_text) X(column_bytes) X(column_int64) X(errmsg) X(errstr) X(system_errno)
 
 #if TAMLO_SQLITE_LINKED
 const SqliteFunctions* Bind()

@@ -64,10 +64,7 @@ void Unlink(BlockHeader* b)
     b->next->prev = b->prev;
 }
 
-bool Refused(const HeapState& s) noexcept
-{
-    return s.refuseAllocation != nullptr && s.refuseAllocation();
-}
+bool Refused(const HeapState& s) noexcept { return s.refuseAllocation != nullptr && s.refuseAllocation(); }
 
 void* HeapAlloc(void* udata, duk_size_t size) noexcept
 {
@@ -339,10 +336,8 @@ public:
             return Text(kStatusException);
         }
         switch (args.outcome) {
-        case kRunUndefined:
-            return Text();
-        case kRunNull:
-            return Text(kStatusResultMismatch);
+        case kRunUndefined: return Text();
+        case kRunNull: return Text(kStatusResultMismatch);
         case kRunValue: {
             duk_size_t length = 0;
             const char* bytes = duk_get_lstring(ctx_, -1, &length);
@@ -356,8 +351,7 @@ public:
             duk_pop(ctx_);
             return Text();
         }
-        default:
-            return Text(kStatusException);
+        default: return Text(kStatusException);
         }
     }
 
@@ -380,8 +374,8 @@ private:
         state_.deadline = Clock::now() + state_.timeLimit;
         const duk_int_t rc = duk_safe_call(ctx_, work, udata, 0, 1);
         state_.deadline = Clock::time_point::max();
-        const bool keep = rc == DUK_EXEC_SUCCESS && work == RunCall &&
-                          static_cast<RunArgs*>(udata)->outcome == kRunValue;
+        const bool keep =
+            rc == DUK_EXEC_SUCCESS && work == RunCall && static_cast<RunArgs*>(udata)->outcome == kRunValue;
         if (!keep) {
             duk_pop(ctx_);
         }

@@ -15,10 +15,7 @@ namespace tamlo {
 
 JsonDocument::JsonDocument(ScriptEngineFactory factory) : factory_(std::move(factory)) {}
 
-JsonDocument::~JsonDocument()
-{
-    engine_.reset();
-}
+JsonDocument::~JsonDocument() { engine_.reset(); }
 
 void JsonDocument::Destroy()
 {
@@ -94,8 +91,8 @@ Text JsonDocument::BuildScriptText(const Text& member, const Text& body) const
     constexpr std::string_view memberHead = ";return j.";
     // One allocation of the final size: the JSON text may be megabytes.
     std::string script;
-    script.reserve(head.size() + jsonText_.Str().size() + memberHead.size() + member.Str().size() +
-                   body.Str().size() + 2);
+    script.reserve(head.size() + jsonText_.Str().size() + memberHead.size() + member.Str().size() + body.Str().size() +
+                   2);
     script += head;
     script += jsonText_.Str();
     if (body.IsEmpty()) {

@@ -27,18 +27,18 @@ public:
     virtual ~JsonDocument();
 
     // Slot order of the operations: keep it.
-    virtual void Destroy();                                            // 1
-    virtual std::unique_ptr<JsonDocument> Copy() const;                // 2
-    virtual void Load(const Text& source, int fromUtf8 = 0);           // 3
-    virtual void LoadBytes(const Bytes& data, int fromUtf8 = 0);       // 4
-    virtual Text GetJsonText() const;                                  // 5
-    virtual Text LastError() const;                                    // 6
-    virtual Text GetMember(const Text& member);                        // 7
+    virtual void Destroy();                                                      // 1
+    virtual std::unique_ptr<JsonDocument> Copy() const;                          // 2
+    virtual void Load(const Text& source, int fromUtf8 = 0);                     // 3
+    virtual void LoadBytes(const Bytes& data, int fromUtf8 = 0);                 // 4
+    virtual Text GetJsonText() const;                                            // 5
+    virtual Text LastError() const;                                              // 6
+    virtual Text GetMember(const Text& member);                                  // 7
     virtual Text AddMember(const Text& path, const Text& value, int where = 0);  // 8
     virtual Text RemoveMembers(int kind, const Text& path = Text(), int start = 0, int count = 0,
-                               const std::vector<Text>& items = {});   // 9
-    virtual Text SetMember(const Text& path, const Text& value, int raw = 0);   // 10
-    virtual int MemberCount(const Text& path);                         // 11
+                               const std::vector<Text>& items = {});                         // 9
+    virtual Text SetMember(const Text& path, const Text& value, int raw = 0);                // 10
+    virtual int MemberCount(const Text& path);                                               // 11
     virtual Text BuildScript(const Text& member = Text(), const Text& body = Text()) const;  // 12
 
     // The engine the document holds (shared with copies); for inspection.

@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "json/failure_boundary.h"
 #include "json/json2_script.h"
 #include "json/json_document.h"
-#include "json/failure_boundary.h"
 #include "text/text_operations.h"
 
 namespace tamlo {

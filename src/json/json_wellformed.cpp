@@ -166,10 +166,7 @@ private:
         return true;
     }
 
-    static bool IsHex(char c)
-    {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-    }
+    static bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
     bool String()
     {
@@ -237,9 +234,6 @@ private:
 
 }  // namespace
 
-bool IsWellFormedJson(const Text& gbk)
-{
-    return JsonGate(gbk.View()).Passes();
-}
+bool IsWellFormedJson(const Text& gbk) { return JsonGate(gbk.View()).Passes(); }
 
 }  // namespace tamlo

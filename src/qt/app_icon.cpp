@@ -38,9 +38,6 @@ QIcon DrawnAppIcon()
     return icon;
 }
 
-QIcon AppIcon()
-{
-    return QIcon::fromTheme(QString::fromLatin1(AppIconThemeName), DrawnAppIcon());
-}
+QIcon AppIcon() { return QIcon::fromTheme(QString::fromLatin1(AppIconThemeName), DrawnAppIcon()); }
 
 }  // namespace tamlo

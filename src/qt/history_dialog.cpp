@@ -32,10 +32,7 @@ constexpr const char* TimeFormat = "yyyy-MM-dd HH:mm:ss";
 constexpr const char* TypicalShortAddress = "http://tamlo.cn/abcdef";
 constexpr int CopiedShownMs = 2000;
 
-QString Utf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString Utf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 }  // namespace
 
@@ -51,7 +48,8 @@ HistoryDialog::HistoryDialog(const HistoryStore& store, const std::optional<Hist
     : QDialog(parent), store_(store)
 {
     if (recordingProblem) {
-        recordingProblem_ = QString::fromUtf8("最近一次结果未记入历史：") + Utf8(DescribeHistoryProblem(*recordingProblem));
+        recordingProblem_ =
+            QString::fromUtf8("最近一次结果未记入历史：") + Utf8(DescribeHistoryProblem(*recordingProblem));
     }
     setObjectName(QStringLiteral("HistoryDialog"));
     setWindowTitle(QString::fromUtf8("历史记录"));
@@ -124,7 +122,8 @@ HistoryDialog::HistoryDialog(const HistoryStore& store, const std::optional<Hist
 void HistoryDialog::Reload()
 {
     const QByteArray filter = filter_->text().toUtf8();
-    const HistoryListing listing = store_.List(std::string_view(filter.constData(), static_cast<std::size_t>(filter.size())));
+    const HistoryListing listing =
+        store_.List(std::string_view(filter.constData(), static_cast<std::size_t>(filter.size())));
     list_->clear();
     for (const HistoryEntry& entry : listing.entries) {
         auto* item = new QTreeWidgetItem(list_);

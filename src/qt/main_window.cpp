@@ -186,8 +186,8 @@ ShortenPage BoxPage(QLineEdit* sourceBox, QLineEdit* resultBox, ServiceRoutine r
 }  // namespace
 
 MainWindow::MainWindow(std::array<ServiceRoutine, ServiceCount> routines)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                           | Qt::WindowCloseButtonHint)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QString::fromUtf8("Tamlo短网址生成器"));
@@ -228,9 +228,7 @@ MainWindow::MainWindow(std::array<ServiceRoutine, ServiceCount> routines)
         }
         QWidget* control = nullptr;
         switch (layout.kind) {
-        case Kind::Label:
-            control = MakeLabel(this, layout);
-            break;
+        case Kind::Label: control = MakeLabel(this, layout); break;
         case Kind::EditBox:
         case Kind::ReadOnlyBox:
             boxes.at(boxCount) = MakeBox(this, layout.kind == Kind::ReadOnlyBox);

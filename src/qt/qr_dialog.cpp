@@ -105,15 +105,12 @@ QrDialog::QrDialog(const QString& address, QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-bool QrDialog::SaveTo(const QString& path) const
-{
-    return image_.has_value() && image_->save(path, "PNG");
-}
+bool QrDialog::SaveTo(const QString& path) const { return image_.has_value() && image_->save(path, "PNG"); }
 
 QFileDialog* QrDialog::OpenSaveDialog()
 {
-    auto* dialog = new QFileDialog(this, QString::fromUtf8("保存二维码"), QrSaveFolder(),
-                                   QString::fromUtf8("PNG 图片 (*.png)"));
+    auto* dialog =
+        new QFileDialog(this, QString::fromUtf8("保存二维码"), QrSaveFolder(), QString::fromUtf8("PNG 图片 (*.png)"));
     dialog->setObjectName(QStringLiteral("qrSaveDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
@@ -135,8 +132,8 @@ void QrDialog::SaveChosen(const QString& path)
     const QString where = QDir::toNativeSeparators(path);
     const QString prefix = QString::fromUtf8("已保存到 ");
     const QFontMetrics metrics = saved_->fontMetrics();
-    saved_->setText(prefix
-                    + metrics.elidedText(where, Qt::ElideMiddle, savedWidth_ - metrics.horizontalAdvance(prefix)));
+    saved_->setText(prefix +
+                    metrics.elidedText(where, Qt::ElideMiddle, savedWidth_ - metrics.horizontalAdvance(prefix)));
     saved_->setToolTip(where);
     saved_->show();
 }

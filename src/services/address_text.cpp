@@ -20,10 +20,7 @@ void AppendAllPercentEncoded(std::string& out, std::string_view bytes)
 // No non-ASCII character has a '?' among its code page 936 bytes (0x80 and
 // above, a trail byte 0x40 and above), so a '?' in the converted text marks
 // a character that code page lacks.
-bool CodePageHoldsAll(const Text& converted)
-{
-    return converted.View().find('?') == std::string_view::npos;
-}
+bool CodePageHoldsAll(const Text& converted) { return converted.View().find('?') == std::string_view::npos; }
 
 // A run of well-formed non-ASCII characters. Converted whole first, since
 // most runs hold only characters the code page has; one at a time otherwise.

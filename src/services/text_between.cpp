@@ -4,8 +4,7 @@
 
 namespace tamlo {
 
-Text TextBetween(const Text& text, const Text& startMarker, const Text& endMarker, int startPos,
-                 int* afterEnd)
+Text TextBetween(const Text& text, const Text& startMarker, const Text& endMarker, int startPos, int* afterEnd)
 {
     int scratch = 0;
     int& after = afterEnd != nullptr ? *afterEnd : scratch;

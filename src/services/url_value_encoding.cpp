@@ -15,18 +15,13 @@ bool ChangesInUrlValue(unsigned char byte)
     case '#':
     case ';':
     case ' ':
-    case 0x7F:
-        return true;
-    default:
-        return byte < 0x20;
+    case 0x7F: return true;
+    default: return byte < 0x20;
     }
 }
 
 }  // namespace
 
-Text EncodeUrlValue(const Text& value)
-{
-    return Text(PercentEncodeWhere(value.View(), ChangesInUrlValue));
-}
+Text EncodeUrlValue(const Text& value) { return Text(PercentEncodeWhere(value.View(), ChangesInUrlValue)); }
 
 }  // namespace tamlo

@@ -23,10 +23,7 @@ constexpr unsigned char UpperAscii(unsigned char byte)
     return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - ('a' - 'A')) : byte;
 }
 
-constexpr char LowerAscii(char c)
-{
-    return static_cast<char>(LowerAscii(static_cast<unsigned char>(c)));
-}
+constexpr char LowerAscii(char c) { return static_cast<char>(LowerAscii(static_cast<unsigned char>(c))); }
 
 inline std::string LowerAscii(std::string_view text)
 {
@@ -37,9 +34,8 @@ inline std::string LowerAscii(std::string_view text)
 
 constexpr bool StartsWithNoCase(std::string_view text, std::string_view head)
 {
-    return text.size() >= head.size() && std::equal(head.begin(), head.end(), text.begin(), [](char a, char b) {
-               return LowerAscii(a) == LowerAscii(b);
-           });
+    return text.size() >= head.size() && std::equal(head.begin(), head.end(), text.begin(),
+                                                    [](char a, char b) { return LowerAscii(a) == LowerAscii(b); });
 }
 
 constexpr bool EqualsNoCase(std::string_view a, std::string_view b)
@@ -58,9 +54,6 @@ constexpr std::string_view TrimBytes(std::string_view text, std::string_view set
 }
 
 // Without the spaces and tabs at either end.
-constexpr std::string_view TrimBlanks(std::string_view text)
-{
-    return TrimBytes(text, " \t");
-}
+constexpr std::string_view TrimBlanks(std::string_view text) { return TrimBytes(text, " \t"); }
 
 }  // namespace tamlo

@@ -13,10 +13,7 @@ namespace {
 
 constexpr unsigned char LeadByteMin = 0x80;
 
-unsigned char ByteAt(std::string_view bytes, std::size_t index)
-{
-    return static_cast<unsigned char>(bytes[index]);
-}
+unsigned char ByteAt(std::string_view bytes, std::size_t index) { return static_cast<unsigned char>(bytes[index]); }
 
 // The byte as the comparison sees it.
 template <bool IgnoreCase>

@@ -15,10 +15,9 @@ struct CodePageEntry {
 };
 
 constexpr CodePageEntry CodePages[] = {
-    {936, "GBK"},         {65001, "UTF-8"},     {20127, "ASCII"},      {1252, "CP1252"},
-    {950, "BIG5"},        {54936, "GB18030"},   {437, "CP437"},        {28591, "ISO-8859-1"},
-    {1250, "CP1250"},     {1251, "CP1251"},     {932, "CP932"},        {949, "CP949"},
-    {20866, "KOI8-R"},    {28605, "ISO-8859-15"},
+    {936, "GBK"},       {65001, "UTF-8"}, {20127, "ASCII"},      {1252, "CP1252"},       {950, "BIG5"},
+    {54936, "GB18030"}, {437, "CP437"},   {28591, "ISO-8859-1"}, {1250, "CP1250"},       {1251, "CP1251"},
+    {932, "CP932"},     {949, "CP949"},   {20866, "KOI8-R"},     {28605, "ISO-8859-15"},
 };
 
 constexpr char32_t Replacement = 0xFFFD;
@@ -254,15 +253,9 @@ Text ConvertCodePage(const Text& source, int fromCodePage, int toCodePage)
     return Text(std::move(target));
 }
 
-Text Utf8ToGbk(const Text& source)
-{
-    return ConvertCodePage(source, Utf8CodePage, GbkCodePage);
-}
+Text Utf8ToGbk(const Text& source) { return ConvertCodePage(source, Utf8CodePage, GbkCodePage); }
 
-std::string GbkToUtf8(const Text& source)
-{
-    return ConvertCodePage(source, GbkCodePage, Utf8CodePage).Str();
-}
+std::string GbkToUtf8(const Text& source) { return ConvertCodePage(source, GbkCodePage, Utf8CodePage).Str(); }
 
 std::optional<std::string> StrictGbkToUtf8(std::string_view gbk)
 {

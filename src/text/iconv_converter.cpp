@@ -4,10 +4,7 @@
 
 namespace tamlo {
 
-IconvConverter::IconvConverter(const char* toCode, const char* fromCode)
-    : descriptor_(iconv_open(toCode, fromCode))
-{
-}
+IconvConverter::IconvConverter(const char* toCode, const char* fromCode) : descriptor_(iconv_open(toCode, fromCode)) {}
 
 IconvConverter::~IconvConverter()
 {

@@ -19,10 +19,7 @@ constexpr unsigned char LeadByteMin = 0x80;
 
 bool IsLeadByte(unsigned char byte) { return byte >= LeadByteMin; }
 
-unsigned char At(std::string_view bytes, std::size_t index)
-{
-    return static_cast<unsigned char>(bytes[index]);
-}
+unsigned char At(std::string_view bytes, std::size_t index) { return static_cast<unsigned char>(bytes[index]); }
 
 // Copies the text character by character; `convert` maps one-byte characters,
 // double-byte characters stay whole. A lead byte at the very end is kept.
@@ -354,7 +351,8 @@ int TextToInt(const Text& text)
         magnitude = std::min(magnitude * 10 + (s[i] - '0'), BeyondRange);
     }
     const std::int64_t value = negative ? -magnitude : magnitude;
-    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 int TruncateToInt(double value)
@@ -373,10 +371,7 @@ Text IntToText(int value) { return Text(std::to_string(value)); }
 
 Text BytesToText(const Bytes& bytes) { return Text(bytes.View()); }
 
-Text CharFromCode(unsigned char code)
-{
-    return Text(std::string(1, static_cast<char>(code)));
-}
+Text CharFromCode(unsigned char code) { return Text(std::string(1, static_cast<char>(code))); }
 
 Text BlankText(int count)
 {

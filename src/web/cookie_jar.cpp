@@ -29,9 +29,8 @@ bool IsIpAddress(std::string_view host)
     if (host.find(':') != std::string_view::npos || host.starts_with('[')) {
         return true;
     }
-    return !host.empty() && std::all_of(host.begin(), host.end(), [](char c) {
-        return IsAsciiDigit(static_cast<unsigned char>(c)) || c == '.';
-    });
+    return !host.empty() && std::all_of(host.begin(), host.end(),
+                                        [](char c) { return IsAsciiDigit(static_cast<unsigned char>(c)) || c == '.'; });
 }
 
 // RFC 6265, 5.3 step 6, for the last Domain attribute (already without its
@@ -105,9 +104,8 @@ Store& TheStore()
 
 std::string Cookie::CookieFileLine() const
 {
-    return (includeSubdomains ? "." : "") + domain + '\t' + (includeSubdomains ? "TRUE" : "FALSE") +
-           '\t' + path + '\t' + (secure ? "TRUE" : "FALSE") + '\t' + std::to_string(expires) + '\t' +
-           name + '\t' + value;
+    return (includeSubdomains ? "." : "") + domain + '\t' + (includeSubdomains ? "TRUE" : "FALSE") + '\t' + path +
+           '\t' + (secure ? "TRUE" : "FALSE") + '\t' + std::to_string(expires) + '\t' + name + '\t' + value;
 }
 
 CookieLineParts SplitCookieLine(std::string_view line)
@@ -118,8 +116,7 @@ CookieLineParts SplitCookieLine(std::string_view line)
     return {TextLeft(text, equals - 1).Str(), TextRight(text, TextLength(text) - equals).Str()};
 }
 
-std::optional<Cookie> ReadCookie(std::string_view host, std::string_view name, std::string_view data,
-                                 std::time_t now)
+std::optional<Cookie> ReadCookie(std::string_view host, std::string_view name, std::string_view data, std::time_t now)
 {
     // A cookie handed over without a name is its data read as a whole cookie
     // line, split at its first "=" byte: a name whose double-byte search
@@ -264,8 +261,8 @@ std::vector<Cookie> StoredCookies()
     return store.cookies;
 }
 
-std::string CookieHeaderValue(const std::vector<Cookie>& cookies, std::string_view host,
-                              std::string_view path, std::time_t now, bool secureChannel)
+std::string CookieHeaderValue(const std::vector<Cookie>& cookies, std::string_view host, std::string_view path,
+                              std::time_t now, bool secureChannel)
 {
     const std::string lowerHost = LowerAscii(host);
     const std::string_view requestPath = path.starts_with('/') ? path : std::string_view("/");

@@ -47,8 +47,7 @@ CookieLineParts SplitCookieLine(std::string_view line);
 // Refused (nullopt): no name even so, a control byte inside a name or value
 // (tabs included), or a Domain that host does not lie in (or a bare top
 // level such as "com").
-std::optional<Cookie> ReadCookie(std::string_view host, std::string_view name,
-                                 std::string_view data, std::time_t now);
+std::optional<Cookie> ReadCookie(std::string_view host, std::string_view name, std::string_view data, std::time_t now);
 
 // Puts a cookie into the store, replacing the one with the same name, domain
 // and path; an expired cookie removes that one. False when refused.
@@ -65,8 +64,8 @@ std::vector<Cookie> StoredCookies();
 // ("a=1; b=2"): the cookies that match it, longer paths first and otherwise
 // in their order in the list; "" when none does. Secure cookies go only over
 // a secure channel (HTTPS).
-std::string CookieHeaderValue(const std::vector<Cookie>& cookies, std::string_view host,
-                              std::string_view path, std::time_t now, bool secureChannel);
+std::string CookieHeaderValue(const std::vector<Cookie>& cookies, std::string_view host, std::string_view path,
+                              std::time_t now, bool secureChannel);
 
 // Stores a cookie for the host of `url` ("http://host..."); name empty for
 // none; data is the value followed by any attributes. False when refused.

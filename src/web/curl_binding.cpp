@@ -51,9 +51,15 @@ void* BindCurlFunction(const char* function)
 }
 
 #if TAMLO_CURL_LINKED
-#define TAMLO_CURL_ENTRY(name) {#name, &::name}
+#define TAMLO_CURL_ENTRY(name) \
+    {                          \
+#name, &::name         \
+    }
 #else
-#define TAMLO_CURL_ENTRY(name) {#name, nullptr}
+#define TAMLO_CURL_ENTRY(name) \
+    {                          \
+#name, nullptr         \
+    }
 #endif
 
 constinit CurlFunctions curl{

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "text/ascii.h"
-#include "web/curl_handles.h"
 #include "web/body_capacity.h"
+#include "web/curl_handles.h"
 #include "web/pending_events.h"
 #include "web/redirect_policy.h"
 #include "web/reply_head.h"
@@ -34,8 +34,7 @@ bool IsReservedInvalidName(std::string_view host)
     while (host.ends_with('.')) {
         host.remove_suffix(1);
     }
-    return EqualsNoCase(host, "invalid") ||
-           (host.size() > 8 && EqualsNoCase(host.substr(host.size() - 8), ".invalid"));
+    return EqualsNoCase(host, "invalid") || (host.size() > 8 && EqualsNoCase(host.substr(host.size() - 8), ".invalid"));
 }
 
 // No host name is longer than 253 bytes (RFC 1035, a final dot aside).
@@ -53,14 +52,11 @@ bool IsOverlongName(std::string_view host)
 // Where the host cannot be reached, as libcurl reports it.
 bool IsUnreachable(CURLcode code)
 {
-    return code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_RESOLVE_PROXY ||
-           code == CURLE_COULDNT_CONNECT || code == CURLE_OPERATION_TIMEDOUT;
+    return code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_RESOLVE_PROXY || code == CURLE_COULDNT_CONNECT ||
+           code == CURLE_OPERATION_TIMEDOUT;
 }
 
-std::string PartText(const CurlString& part)
-{
-    return part ? std::string(part.get()) : std::string();
-}
+std::string PartText(const CurlString& part) { return part ? std::string(part.get()) : std::string(); }
 
 // One hop's URL and what cookie matching needs of it.
 struct Hop {
@@ -151,8 +147,8 @@ private:
         easy_.reset(curl.easy_init());
         return multi_ && easy_ && SetSharedOptions() && SetConnectTo() &&
                curl.easy_setopt(easy_.get(), CURLOPT_CURLU, hop_.url.get()) == CURLE_OK &&
-               curl.easy_setopt(easy_.get(), CURLOPT_REQUEST_TARGET, firstTarget_.c_str()) == CURLE_OK &&
-               SetMethod() && SetHeaderLines() && SetCookieHeader();
+               curl.easy_setopt(easy_.get(), CURLOPT_REQUEST_TARGET, firstTarget_.c_str()) == CURLE_OK && SetMethod() &&
+               SetHeaderLines() && SetCookieHeader();
     }
 
     bool SetUpProxy()
@@ -222,8 +218,8 @@ private:
         const bool keepBody = policy_->RepeatsRequest();
         if (keepBody && IsPost()) {
             return curl.easy_setopt(easy, CURLOPT_POSTFIELDS, request_.body.data()) == CURLE_OK &&
-                   curl.easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
-                                    static_cast<curl_off_t>(request_.body.size())) == CURLE_OK &&
+                   curl.easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_.body.size())) ==
+                       CURLE_OK &&
                    curl.easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method != "POST" ? method.c_str() : nullptr) ==
                        CURLE_OK;
         }
@@ -331,8 +327,8 @@ private:
             return unreachable ? ExchangeEnd::HostUnreachable : ExchangeEnd::Failed;
         }
         char* next = nullptr;
-        if (following_ && curl.easy_getinfo(easy_.get(), CURLINFO_REDIRECT_URL, &next) == CURLE_OK &&
-            next != nullptr && RedirectPolicy::IsFollowableUrl(next)) {
+        if (following_ && curl.easy_getinfo(easy_.get(), CURLINFO_REDIRECT_URL, &next) == CURLE_OK && next != nullptr &&
+            RedirectPolicy::IsFollowableUrl(next)) {
             nextUrl_ = next;
             return std::nullopt;
         }

@@ -12,24 +12,12 @@ ExchangeSettings& Current()
 
 }  // namespace
 
-ExchangeSettings CurrentExchangeSettings()
-{
-    return Current();
-}
+ExchangeSettings CurrentExchangeSettings() { return Current(); }
 
-void SetExchangeSettings(const ExchangeSettings& settings)
-{
-    Current() = settings;
-}
+void SetExchangeSettings(const ExchangeSettings& settings) { Current() = settings; }
 
-void SetTimeouts(const Timeouts& timeouts)
-{
-    Current().timeouts = timeouts;
-}
+void SetTimeouts(const Timeouts& timeouts) { Current().timeouts = timeouts; }
 
-void ResetExchangeSettings()
-{
-    Current() = ExchangeSettings();
-}
+void ResetExchangeSettings() { Current() = ExchangeSettings(); }
 
 }  // namespace tamlo::http

@@ -20,10 +20,7 @@ std::uint64_t& EndingCount()
 
 }  // namespace
 
-void InstallPendingEventsPump(PendingEventsPump pump)
-{
-    InstalledPump() = std::move(pump);
-}
+void InstallPendingEventsPump(PendingEventsPump pump) { InstalledPump() = std::move(pump); }
 
 void ProcessPendingEvents()
 {
@@ -34,14 +31,8 @@ void ProcessPendingEvents()
     }
 }
 
-void EndRunningExchanges()
-{
-    ++EndingCount();
-}
+void EndRunningExchanges() { ++EndingCount(); }
 
-std::uint64_t ExchangeEndingCount()
-{
-    return EndingCount();
-}
+std::uint64_t ExchangeEndingCount() { return EndingCount(); }
 
 }  // namespace tamlo

@@ -41,8 +41,8 @@ bool RedirectPolicy::IsFollowableUrl(std::string_view url)
     return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
 }
 
-void RedirectPolicy::Followed(long status, std::string_view setterHost,
-                              const std::vector<std::string>& setCookieLines, const Origin& next, std::time_t now)
+void RedirectPolicy::Followed(long status, std::string_view setterHost, const std::vector<std::string>& setCookieLines,
+                              const Origin& next, std::time_t now)
 {
     ++hops_;
     // A 307 or 308 repeats the request it answers; the other redirects

@@ -51,8 +51,7 @@ public:
     std::vector<std::string> HeaderLines() const;
     // The Cookie header value for this hop at host and path; "" when none,
     // and always "" when the caller's own Cookie line goes to this hop.
-    std::string CookieHeader(std::string_view host, std::string_view path, bool secureChannel,
-                             std::time_t now) const;
+    std::string CookieHeader(std::string_view host, std::string_view path, bool secureChannel, std::time_t now) const;
 
 private:
     std::vector<std::string> callerLines_;

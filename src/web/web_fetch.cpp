@@ -26,10 +26,7 @@ constexpr const char* DefaultAccept =
     "application/vnd.ms-excel, application/vnd.ms-powerpoint, application/msword, */*\r\n";
 constexpr int kResponseHeaderBufferSize = 1024;
 
-bool Holds(const Text& block, const char* marker)
-{
-    return FindText(block, Text(marker), 1, true) != -1;
-}
+bool Holds(const Text& block, const char* marker) { return FindText(block, Text(marker), 1, true) != -1; }
 
 // The caller's block completed with the default headers the exchange sends.
 Text WithDefaultHeaders(Text block, const Text& url)
@@ -153,15 +150,12 @@ std::optional<std::string> Fetch(const Text& url, const Text& method, const Text
 
 }  // namespace
 
-Bytes FailureMarker()
-{
-    return Bytes(std::string(255, '\0'));
-}
+Bytes FailureMarker() { return Bytes(std::string(255, '\0')); }
 
 // A failed allocation anywhere in the exchange ends it as a request that
 // could not be sent (the callers' blocks keep whatever they had reached).
-Bytes WebFetch(const Text& url, const Text& method, const Text& proxy, Text* requestHeaders,
-               const Text& postData, Text* responseHeaders)
+Bytes WebFetch(const Text& url, const Text& method, const Text& proxy, Text* requestHeaders, const Text& postData,
+               Text* responseHeaders)
 {
     std::optional<std::string> body;
     try {
@@ -172,8 +166,8 @@ Bytes WebFetch(const Text& url, const Text& method, const Text& proxy, Text* req
     return body ? Bytes(std::move(*body)) : FailureMarker();
 }
 
-Text WebFetchText(const Text& url, const Text& method, const Text& proxy, Text* requestHeaders,
-                  const Text& postData, Text* responseHeaders)
+Text WebFetchText(const Text& url, const Text& method, const Text& proxy, Text* requestHeaders, const Text& postData,
+                  Text* responseHeaders)
 {
     // The failure marker reads as the empty text; a body as its bytes up to
     // the first zero byte, cut in place.

@@ -17,13 +17,11 @@ namespace tamlo {
 // 255 zero bytes: what WebFetch returns when no request could be sent.
 Bytes FailureMarker();
 
-Bytes WebFetch(const Text& url, const Text& method = Text(), const Text& proxy = Text(),
-               Text* requestHeaders = nullptr, const Text& postData = Text(),
-               Text* responseHeaders = nullptr);
+Bytes WebFetch(const Text& url, const Text& method = Text(), const Text& proxy = Text(), Text* requestHeaders = nullptr,
+               const Text& postData = Text(), Text* responseHeaders = nullptr);
 
 // WebFetch, then the body up to its first zero byte.
 Text WebFetchText(const Text& url, const Text& method = Text(), const Text& proxy = Text(),
-                  Text* requestHeaders = nullptr, const Text& postData = Text(),
-                  Text* responseHeaders = nullptr);
+                  Text* requestHeaders = nullptr, const Text& postData = Text(), Text* responseHeaders = nullptr);
 
 }  // namespace tamlo

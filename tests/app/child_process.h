@@ -13,10 +13,10 @@
 namespace tamlo::testing {
 
 struct ChildOptions {
-    std::vector<std::string> arguments;  // without the program itself
+    std::vector<std::string> arguments;                            // without the program itself
     std::vector<std::pair<std::string, std::string>> environment;  // added to ours
-    std::string input;                   // written to standard input, then closed
-    bool asOrdinaryUser = false;         // as nobody when we are root
+    std::string input;                                             // written to standard input, then closed
+    bool asOrdinaryUser = false;                                   // as nobody when we are root
     bool errorIsTerminal = false;
 };
 

@@ -17,8 +17,8 @@
 #include "child_process.h"
 #include "history/history_store.h"
 #include "services_stand_in.h"
-#include "web/http_settings.h"
 #include "temp_folder.h"
+#include "web/http_settings.h"
 
 namespace tamlo {
 namespace {
@@ -111,8 +111,9 @@ std::vector<std::string> Lines(const std::string& text)
 TEST_F(CommandLineTest, HelpDescribesEveryOptionInOneColumn)
 {
     // Every option the program takes, as --help names it.
-    const std::vector<std::string> names = {"-s, --service 服务", "-", "--no-history", "--tsv", "--history [文字]",
-                                            "--clear-history", "-h, --help", "-V, --version"};
+    const std::vector<std::string> names = {
+        "-s, --service 服务", "-",          "--no-history", "--tsv", "--history [文字]",
+        "--clear-history",    "-h, --help", "-V, --version"};
     const std::vector<std::string> lines = Lines(Run({"--help"}).out);
     // The table is the block that follows the first empty line.
     const auto first = std::find(lines.begin(), lines.end(), "");
@@ -129,8 +130,8 @@ TEST_F(CommandLineTest, HelpDescribesEveryOptionInOneColumn)
         // A line starts with an option's names or carries on a description.
         std::size_t namesEnd = start;
         for (const std::string& name : names) {
-            if (line->compare(start, name.size(), name) == 0 && line->size() > start + name.size()
-                && line->at(start + name.size()) == ' ') {
+            if (line->compare(start, name.size(), name) == 0 && line->size() > start + name.size() &&
+                line->at(start + name.size()) == ' ') {
                 seen.push_back(name);
                 namesEnd = start + name.size();
                 EXPECT_EQ(line->compare(namesEnd, 2, "  "), 0) << "names and description run together";
@@ -156,8 +157,11 @@ struct UsageCase {
 TEST_F(CommandLineTest, UsageErrorsExitWithTwoAndAOneLineHint)
 {
     const UsageCase cases[] = {
-        {"no service", {"http://a"}, "tamlo_shorturl: 缺少 --service tamlo|baidu|bailu（详见 tamlo_shorturl --help）\n"},
-        {"unknown service", {"-s", "x", "http://a"},
+        {"no service",
+         {"http://a"},
+         "tamlo_shorturl: 缺少 --service tamlo|baidu|bailu（详见 tamlo_shorturl --help）\n"},
+        {"unknown service",
+         {"-s", "x", "http://a"},
          "tamlo_shorturl: 未知的服务“x”，可用 tamlo、baidu、bailu（详见 tamlo_shorturl --help）\n"},
         {"unknown option", {"--fast"}, "tamlo_shorturl: 未知的选项“--fast”（详见 tamlo_shorturl --help）\n"},
     };
@@ -187,8 +191,9 @@ TEST_F(CommandLineTest, HistoryIsListedNewestFirstFilteredAndCleared)
 
     const ChildResult all = Run({"--history"});
     EXPECT_EQ(all.exitCode, 0);
-    EXPECT_EQ(all.out, "1970-01-01 00:01:01\tbailu\thttp://bailu.cn/b\thttp://other.org/b\n"
-                       "1970-01-01 00:00:01\ttamlo\thttp://tamlo.cn/a\thttp://例子.cn/a\n");
+    EXPECT_EQ(all.out,
+              "1970-01-01 00:01:01\tbailu\thttp://bailu.cn/b\thttp://other.org/b\n"
+              "1970-01-01 00:00:01\ttamlo\thttp://tamlo.cn/a\thttp://例子.cn/a\n");
     EXPECT_EQ(all.err, "");
     EXPECT_EQ(Run({"--history", "例子"}).out, "1970-01-01 00:00:01\ttamlo\thttp://tamlo.cn/a\thttp://例子.cn/a\n");
 
@@ -243,7 +248,8 @@ TEST_F(CommandLineTest, CorruptHistoryCannotBeListed)
     const ChildResult result = Run({"--history"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "tamlo_shorturl: 历史记录数据库已损坏：" + HistoryFile().string() + "（file is not a database）\n");
+    EXPECT_EQ(result.err,
+              "tamlo_shorturl: 历史记录数据库已损坏：" + HistoryFile().string() + "（file is not a database）\n");
 }
 
 class CommandLineServiceTest : public CommandLineTest {
@@ -331,8 +337,8 @@ TEST_F(CommandLineServiceTest, FailingServicePrintsNothingAndExitsWithOne)
     const ChildResult result = Run({"-s", "bailu", "http://e.com/p", "http://例子.cn/"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, std::string("tamlo_shorturl: http://e.com/p: ") + Fallback + "\ntamlo_shorturl: http://例子.cn/: "
-                              + Fallback + "\n");
+    EXPECT_EQ(result.err, std::string("tamlo_shorturl: http://e.com/p: ") + Fallback +
+                              "\ntamlo_shorturl: http://例子.cn/: " + Fallback + "\n");
     EXPECT_FALSE(fs::exists(HistoryFile()));
 }
 
@@ -347,7 +353,8 @@ TEST_F(CommandLineServiceTest, TsvPairsEachShortAddressWithItsInput)
     SetMode("echo fail-marked");
     const TsvCase cases[] = {
         {"arguments", {"--tsv", "-s", "baidu", "http://e.com/one", "http://e.com/fail", "http://例子.cn/three"}, ""},
-        {"standard input", {"-s", "baidu", "--tsv", "-"},
+        {"standard input",
+         {"-s", "baidu", "--tsv", "-"},
          "http://e.com/one\nhttp://e.com/fail\r\nhttp://例子.cn/three\n"},
     };
     for (const TsvCase& testCase : cases) {
@@ -372,7 +379,8 @@ TEST_F(CommandLineServiceTest, ChineseAddressRoundTripsThroughCodePage936)
     ASSERT_EQ(requests.size(), 2U);
     EXPECT_EQ(requests[0].substr(0, requests[0].find("\r\n")),
               "GET /api?url=http://\xC0\xFD\xD7\xD3.cn/\xC2\xB7\xBE\xB6 HTTP/1.1");
-    EXPECT_EQ(requests[1].substr(0, requests[1].find("\r\n")), "GET /api?url=http://e.cn/%25F0%259F%2598%2580 HTTP/1.1");
+    EXPECT_EQ(requests[1].substr(0, requests[1].find("\r\n")),
+              "GET /api?url=http://e.cn/%25F0%259F%2598%2580 HTTP/1.1");
     const std::vector<HistoryEntry> recorded = Recorded();
     ASSERT_EQ(recorded.size(), 2U);
     EXPECT_EQ(recorded[1].longUrl, "http://例子.cn/路径");
@@ -395,15 +403,15 @@ TEST_F(CommandLineServiceTest, CorruptHistoryDoesNotStopShortening)
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, "http://tamlo.cn/abc\nhttp://tamlo.cn/abc\n");
     // Once for the batch, not once per address.
-    EXPECT_EQ(result.err, "tamlo_shorturl: 未记入历史：历史记录数据库已损坏：" + HistoryFile().string()
-                              + "（file is not a database）\n");
+    EXPECT_EQ(result.err, "tamlo_shorturl: 未记入历史：历史记录数据库已损坏：" + HistoryFile().string() +
+                              "（file is not a database）\n");
 }
 
 TEST_F(CommandLineServiceTest, ReadOnlyHistoryDoesNotStopShortening)
 {
     ASSERT_EQ(HistoryStore(HistoryFile()).Record({1, "tamlo", "http://old", "http://tamlo.cn/old"}), std::nullopt);
-    const fs::perms readOnlyFolder = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read
-                                     | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    const fs::perms readOnlyFolder = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
     for (const auto& file : fs::directory_iterator(HistoryFile().parent_path())) {
         fs::permissions(file.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     }
@@ -414,12 +422,13 @@ TEST_F(CommandLineServiceTest, ReadOnlyHistoryDoesNotStopShortening)
     // private temporary folder): the user runs a copy in the test's folder.
     const fs::path program = folder.Path() / "program_copy";
     std::ofstream(program, std::ios::binary) << std::ifstream(TAMLO_PROGRAM, std::ios::binary).rdbuf();
-    fs::permissions(program, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
-                                 | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(program, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
     const ChildResult result = RunChild(program.string(), options);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, "http://tamlo.cn/abc\n");
-    EXPECT_EQ(result.err.rfind("tamlo_shorturl: 未记入历史：历史记录数据库只读，无法写入：" + HistoryFile().string(), 0), 0U)
+    EXPECT_EQ(
+        result.err.rfind("tamlo_shorturl: 未记入历史：历史记录数据库只读，无法写入：" + HistoryFile().string(), 0), 0U)
         << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
     EXPECT_EQ(Recorded().size(), 1U);
@@ -498,8 +507,8 @@ TEST_F(CommandLineServiceTest, ProgressLineOnlyForLongBatchesOnATerminal)
     };
     std::string longBatch;
     for (int i = 1; i <= 4; ++i) {
-        longBatch += (i > 1 ? wipe : std::string()) + failLine(i) + "\r\n" + wipe + "已完成 " + std::to_string(i)
-                     + "/4，失败 " + std::to_string(i);
+        longBatch += (i > 1 ? wipe : std::string()) + failLine(i) + "\r\n" + wipe + "已完成 " + std::to_string(i) +
+                     "/4，失败 " + std::to_string(i);
     }
     longBatch += wipe;
     const ProgressCase cases[] = {

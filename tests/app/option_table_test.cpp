@@ -16,18 +16,22 @@ struct TableCase {
 TEST(OptionTableTest, DescriptionsShareOneColumnRightOfTheWidestNames)
 {
     const TableCase cases[] = {
-        {"ASCII only", {{"-a", {"x"}}, {"    --bb", {"y"}}},
+        {"ASCII only",
+         {{"-a", {"x"}}, {"    --bb", {"y"}}},
          "  -a        x\n"
          "      --bb  y\n"},
         // "    --bb 文字" is 13 columns wide but 15 bytes long.
-        {"wide names, lines that carry on", {{"-a", {"x"}}, {"    --bb 文字", {"一", "二"}}},
+        {"wide names, lines that carry on",
+         {{"-a", {"x"}}, {"    --bb 文字", {"一", "二"}}},
          "  -a             x\n"
          "      --bb 文字  一\n"
          "                 二\n"},
-        {"wide description, narrow names", {{"-a, --all", {"全部：一二三"}}, {"-", {"-"}}},
+        {"wide description, narrow names",
+         {{"-a, --all", {"全部：一二三"}}, {"-", {"-"}}},
          "  -a, --all  全部：一二三\n"
          "  -          -\n"},
-        {"names without a description", {{"-q", {}}, {"-v", {"v"}}},
+        {"names without a description",
+         {{"-q", {}}, {"-v", {"v"}}},
          "  -q\n"
          "  -v  v\n"},
         {"no options", {}, ""},

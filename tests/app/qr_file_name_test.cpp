@@ -102,8 +102,9 @@ TEST(QrFileNameTest, MadeFromTheShortAddress)
 TEST(QrFileNameTest, AnyAddressGivesASafeName)
 {
     // Pieces an address is made of, the awkward ones more often than usual.
-    const char* pieces[] = {"a", "Z", "0", ".", "-", "_", "/", ":", "?", "*", "\"", "<", ">", "|", "\\", " ",
-                            "\t", "\x7f", "%", "&", "=", "路", "例子", "😀", "http://", "con", "COM1", "..", "--"};
+    const char* pieces[] = {"a",  "Z",  "0",    ".", "-",       "_",   "/",    ":",    "?", "*",
+                            "\"", "<",  ">",    "|", "\\",      " ",   "\t",   "\x7f", "%", "&",
+                            "=",  "路", "例子", "😀", "http://", "con", "COM1", "..",   "--"};
     std::mt19937 random(22);
     std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
     std::uniform_int_distribution<int> length(0, 60);

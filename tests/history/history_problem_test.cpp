@@ -18,8 +18,8 @@ TEST(HistoryProblemTest, DescriptionIsOneLineWithFileAndDetail)
 TEST(HistoryProblemTest, EveryKindSaysSomethingOfItsOwn)
 {
     const HistoryProblemKind kinds[] = {
-        HistoryProblemKind::Locked,     HistoryProblemKind::Corrupt,    HistoryProblemKind::ReadOnly,
-        HistoryProblemKind::DiskFull,   HistoryProblemKind::TooNew,     HistoryProblemKind::NoLocation,
+        HistoryProblemKind::Locked,     HistoryProblemKind::Corrupt, HistoryProblemKind::ReadOnly,
+        HistoryProblemKind::DiskFull,   HistoryProblemKind::TooNew,  HistoryProblemKind::NoLocation,
         HistoryProblemKind::CannotOpen, HistoryProblemKind::Other,
     };
     std::set<std::string> seen;

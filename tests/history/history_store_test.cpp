@@ -47,8 +47,8 @@ public:
     {
         sqlite3_stmt* statement = nullptr;
         long long value = -1;
-        if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) == SQLITE_OK
-            && sqlite3_step(statement) == SQLITE_ROW) {
+        if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW) {
             value = sqlite3_column_int64(statement, 0);
         }
         sqlite3_finalize(statement);
@@ -296,16 +296,15 @@ TEST_F(HistoryStoreTest, ReadOnlyFileIsReportedAndStillListed)
     ASSERT_EQ(store.Record(Entry(1, "tamlo", "http://a", "http://b")), std::nullopt);
     fs::permissions(folder.Path(), fs::perms::all);
     for (const fs::path& path : {folder.Path() / "data", File().parent_path()}) {
-        fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
-                                  | fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
     }
     // The file and its folder can be read, not written.
     for (const auto& file : fs::directory_iterator(File().parent_path())) {
         fs::permissions(file.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     }
-    fs::permissions(File().parent_path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read
-                                              | fs::perms::group_exec | fs::perms::others_read
-                                              | fs::perms::others_exec);
+    fs::permissions(File().parent_path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     const fs::path file = File();
     const int status = InChildAsOrdinaryUser([&file] {
         const HistoryStore readOnly(file);
@@ -338,7 +337,9 @@ TEST_F(HistoryStoreTest, FileThatCannotGrowIsReportedAsFullAndKeepsItsRecords)
         ::setrlimit(RLIMIT_FSIZE, &limit);
         const std::string huge = "http://example.com/" + std::string(20000, 'x');
         const std::optional<HistoryProblem> problem = store.Record(Entry(2, "baidu", huge, "http://dwz.cn/h"));
-        ::_exit(!problem ? 1 : problem->kind == HistoryProblemKind::DiskFull ? 0 : 10 + static_cast<int>(problem->kind));
+        ::_exit(!problem                                        ? 1
+                : problem->kind == HistoryProblemKind::DiskFull ? 0
+                                                                : 10 + static_cast<int>(problem->kind));
     }
     int status = 0;
     ::waitpid(child, &status, 0);

@@ -180,8 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
         TeardownRoute{"ErrorThrowHandler", "Duktape.errThrow=H;", "try{throw 1;}catch(e){}"},
         // Getters and conversions of held values.
         TeardownRoute{"GetterOnTheGlobal", "Object.defineProperty(this,'kept',{get:H});", "kept;"},
-        TeardownRoute{"ConversionsOfEveryObject",
-                      "Object.prototype.toString=H;Object.prototype.valueOf=H;kept={};", "''+kept;"},
+        TeardownRoute{"ConversionsOfEveryObject", "Object.prototype.toString=H;Object.prototype.valueOf=H;kept={};",
+                      "''+kept;"},
         // A coroutine suspended inside try: its finally clause is script
         // that an unwinding at teardown would run.
         TeardownRoute{"SuspendedCoroutine",

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "json/document_limits.h"
-#include "support/lateness_watch.h"
 #include "json/json_document.h"
 #include "json/json_wellformed.h"
+#include "support/lateness_watch.h"
 
 namespace tamlo {
 namespace {
@@ -69,8 +69,8 @@ TEST_P(HostileReplyTest, WouldRunWithoutTheGate)
         EXPECT_EQ(result, Text());
         EXPECT_EQ(CallStatus(), kException);
         EXPECT_GE(elapsed, kScriptTimeLimit);
-        EXPECT_LT(elapsed, kScriptTimeLimit + kUnwindSlack + lateness) << "woken up to " << lateness.count()
-                                                                       << " ms late";
+        EXPECT_LT(elapsed, kScriptTimeLimit + kUnwindSlack + lateness)
+            << "woken up to " << lateness.count() << " ms late";
     } else {
         EXPECT_EQ(result, Text("pwned"));
     }
@@ -105,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         // turn the lead byte into U+FFFD and read the quote after it as the
         // end of the string.
         HostileCase{"LeadByteBeforeQuote", "{\"a\":\"\x81\"};ran=1;return \"pwned\";function b(){return \"\"}", false},
-        HostileCase{"InvalidLeadBeforeQuote", "{\"a\":\"\xFF\"};ran=1;return \"pwned\";function b(){return \"\"}", false}),
+        HostileCase{"InvalidLeadBeforeQuote", "{\"a\":\"\xFF\"};ran=1;return \"pwned\";function b(){return \"\"}",
+                    false}),
     [](const ::testing::TestParamInfo<HostileCase>& param) { return std::string(param.param.name); });
 
 // The caller's own code in a member path or an edited value is not checked
@@ -133,8 +134,7 @@ TEST_P(RunawayScriptTest, EndsWithinTheBoundAndTheNextQueryWorks)
     const milliseconds lateness = watch.Stop();
     EXPECT_EQ(doc.LastError(), kException);
     EXPECT_GE(elapsed, kScriptTimeLimit);
-    EXPECT_LT(elapsed, kScriptTimeLimit + kUnwindSlack + lateness) << "woken up to " << lateness.count()
-                                                                   << " ms late";
+    EXPECT_LT(elapsed, kScriptTimeLimit + kUnwindSlack + lateness) << "woken up to " << lateness.count() << " ms late";
     EXPECT_EQ(doc.GetJsonText(), reply);
     EXPECT_EQ(doc.GetMember(Text("tinyurl")), Text("http://t.cn/x"));
     EXPECT_EQ(doc.LastError(), Text());

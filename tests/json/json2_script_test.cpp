@@ -51,17 +51,22 @@ INSTANTIATE_TEST_SUITE_P(
                       "{\"a\":[1,\"x\",null,true,{}],\"b\":{\"c\":[]},\"d\":-0.5}"},
         StringifyCase{"ShortEscapes", "", "JSON.stringify('q\"b\\\\s/\\b\\f\\n\\r\\t')",
                       "\"q\\\"b\\\\s/\\b\\f\\n\\r\\t\""},
-        StringifyCase{"ControlCharacters", "", "JSON.stringify('\\u0000\\u0001\\u001f ')", "\"\\u0000\\u0001\\u001f \""},
+        StringifyCase{"ControlCharacters", "", "JSON.stringify('\\u0000\\u0001\\u001f ')",
+                      "\"\\u0000\\u0001\\u001f \""},
         // These the engine's own JSON.stringify leaves alone: proof that the
         // polyfill's JSON shadows it.
         StringifyCase{"Json2ExtraEscapes", "",
-                      "JSON.stringify('\\u007f\\u009f\\u00ad\\u0600\\u0604\\u070f\\u17b4\\u17b5\\u200c\\u2028\\u2029\\u202f\\u2060\\u206f\\ufeff\\ufff0\\uffff')",
-                      "\"\\u007f\\u009f\\u00ad\\u0600\\u0604\\u070f\\u17b4\\u17b5\\u200c\\u2028\\u2029\\u202f\\u2060\\u206f\\ufeff\\ufff0\\uffff\""},
+                      "JSON.stringify('"
+                      "\\u007f\\u009f\\u00ad\\u0600\\u0604\\u070f\\u17b4\\u17b5\\u200c\\u2028\\u2029\\u202f\\u2060\\u20"
+                      "6f\\ufeff\\ufff0\\uffff')",
+                      "\"\\u007f\\u009f\\u00ad\\u0600\\u0604\\u070f\\u17b4\\u17b5\\u200c\\u2028\\u2029\\u202f\\u2060\\u"
+                      "206f\\ufeff\\ufff0\\uffff\""},
         StringifyCase{"ChineseUnescaped", "", "JSON.stringify({'\xD6\xD0':'\xCE\xC4'})", "{\"\xD6\xD0\":\"\xCE\xC4\"}"},
         StringifyCase{"NonFiniteIsNull", "", "JSON.stringify([1/0,-1/0,0/0,1e21])", "[null,null,null,1e+21]"},
         StringifyCase{"SkippedMembers", "", "JSON.stringify({a:undefined,b:function(){},c:1})", "{\"c\":1}"},
         StringifyCase{"HolesInArraysAreNull", "", "JSON.stringify([undefined,function(){}])", "[null,null]"},
-        StringifyCase{"OnlyOwnMembers", "", "JSON.stringify((function(){function T(){this.o=1;}T.prototype.p=2;return new T();})())",
+        StringifyCase{"OnlyOwnMembers", "",
+                      "JSON.stringify((function(){function T(){this.o=1;}T.prototype.p=2;return new T();})())",
                       "{\"o\":1}"},
         StringifyCase{"EngineDate", "", "JSON.stringify([new Date(Date.UTC(2020,0,2,3,4,5))])",
                       "[\"2020-01-02T03:04:05.000Z\"]"},
@@ -75,10 +80,13 @@ INSTANTIATE_TEST_SUITE_P(
         StringifyCase{"ReplacerList", "", "JSON.stringify({a:1,b:2,c:3},['c','a'])", "{\"c\":3,\"a\":1}"},
         StringifyCase{"Indent", "", "JSON.stringify({a:[1,{}]},null,2)", "{\n  \"a\": [\n    1,\n    {}\n  ]\n}"},
         StringifyCase{"UndefinedValue", "", "JSON.stringify(undefined)", ""},
-        StringifyCase{"ParseRoundTrip", "", "JSON.stringify(JSON.parse(' {\"a\" : [1, -2.5e1, \"\\\\u4e2d\\\\/\", true, null]} '))",
+        StringifyCase{"ParseRoundTrip", "",
+                      "JSON.stringify(JSON.parse(' {\"a\" : [1, -2.5e1, \"\\\\u4e2d\\\\/\", true, null]} '))",
                       "{\"a\":[1,-25,\"\xD6\xD0/\",true,null]}"},
-        StringifyCase{"ParseReviver", "", "JSON.stringify(JSON.parse('{\"a\":1,\"b\":[2]}',function(k,v){return typeof v==='number'?v*10:v;}))",
-                      "{\"a\":10,\"b\":[20]}"}),
+        StringifyCase{
+            "ParseReviver", "",
+            "JSON.stringify(JSON.parse('{\"a\":1,\"b\":[2]}',function(k,v){return typeof v==='number'?v*10:v;}))",
+            "{\"a\":10,\"b\":[20]}"}),
     [](const testing::TestParamInfo<StringifyCase>& param) { return std::string(param.param.name); });
 
 TEST(Json2ParseTest, RejectsWhatIsNotJson)

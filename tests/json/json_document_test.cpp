@@ -41,7 +41,8 @@ TEST_P(GetMemberTest, AnswersWithTextAndStatus)
 INSTANTIATE_TEST_SUITE_P(
     Cases, GetMemberTest,
     testing::Values(
-        MemberCase{"StringMember", "{\"status\":0,\"tinyurl\":\"http://dwz.cn/abc\"}", "tinyurl", "http://dwz.cn/abc", Text()},
+        MemberCase{"StringMember", "{\"status\":0,\"tinyurl\":\"http://dwz.cn/abc\"}", "tinyurl", "http://dwz.cn/abc",
+                   Text()},
         MemberCase{"EscapedSlash", "{\"tinyurl\":\"http:\\/\\/t.cn\\/x\"}", "tinyurl", "http://t.cn/x", Text()},
         MemberCase{"ChineseMember", "{\"err_msg\":\"\xD6\xD0\xCE\xC4 ok\"}", "err_msg", "\xD6\xD0\xCE\xC4 ok", Text()},
         MemberCase{"UnicodeEscapeToGbk", "{\"m\":\"\\u4e2d\"}", "m", "\xD6\xD0", Text()},
@@ -165,9 +166,8 @@ TEST(JsonDocumentTest, NoEngineAtAll)
 TEST(JsonDocumentTest, FailedCreationKeepsThePreviousEngine)
 {
     int created = 0;
-    JsonDocument doc([&created]() -> ScriptEngineRef {
-        return created++ == 0 ? CreateScriptEngine() : ScriptEngineRef();
-    });
+    JsonDocument doc(
+        [&created]() -> ScriptEngineRef { return created++ == 0 ? CreateScriptEngine() : ScriptEngineRef(); });
     doc.Load(Text("{\"a\":\"one\"}"));
     ASSERT_EQ(doc.GetMember(Text("a")), Text("one"));
     const ScriptEngine* first = doc.Engine().get();
@@ -220,12 +220,16 @@ TEST(JsonDocumentTest, EuroSignAnswersBothWaysAndAfterAnEdit)
     EXPECT_EQ(doc.GetMember(Text("p")), euro);
     EXPECT_EQ(doc.LastError(), Text());
 
-    doc.Load(Text("{\"price\":\"\x80" "5\",\"sign\":\"\\u20ac\"}"), 0);
-    EXPECT_EQ(doc.GetMember(Text("price")), Text("\x80" "5"));
+    doc.Load(Text("{\"price\":\"\x80"
+                  "5\",\"sign\":\"\\u20ac\"}"),
+             0);
+    EXPECT_EQ(doc.GetMember(Text("price")), Text("\x80"
+                                                 "5"));
     EXPECT_EQ(doc.GetMember(Text("sign")), euro);
 
     // The stored result of an edit is read back by the same gate.
-    EXPECT_EQ(doc.SetMember(Text("more"), euro), Text("{\"price\":\"\x80" "5\",\"sign\":\"\x80\",\"more\":\"\x80\"}"));
+    EXPECT_EQ(doc.SetMember(Text("more"), euro), Text("{\"price\":\"\x80"
+                                                      "5\",\"sign\":\"\x80\",\"more\":\"\x80\"}"));
     EXPECT_EQ(doc.LastError(), Text());
     EXPECT_EQ(doc.GetMember(Text("more")), euro);
     EXPECT_EQ(doc.LastError(), Text());

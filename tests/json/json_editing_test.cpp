@@ -60,7 +60,8 @@ Text Set(JsonDocument& d, const char* path, const char* value, int raw)
 INSTANTIATE_TEST_SUITE_P(
     Cases, EditTest,
     testing::Values(
-        EditCase{"AddToValueItself", "[1,2]", [](JsonDocument& d) { return Add(d, "", "3"); }, "[1,2,3]", "[1,2,3]", Text()},
+        EditCase{"AddToValueItself", "[1,2]", [](JsonDocument& d) { return Add(d, "", "3"); }, "[1,2,3]", "[1,2,3]",
+                 Text()},
         EditCase{"AddWithWhereOneAndEmptyPathStillAppends", "[1,2]", [](JsonDocument& d) { return Add(d, "", "3", 1); },
                  "[1,2,3]", "[1,2,3]", Text()},
         EditCase{"AddAtFront", "{\"list\":[1,2]}", [](JsonDocument& d) { return Add(d, "list", "3", 1); },
@@ -69,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "{\"list\":[1,\"x\"]}", "{\"list\":[1,\"x\"]}", Text()},
         EditCase{"AddChinese", "[]", [](JsonDocument& d) { return Add(d, "", "{\"k\":\"\xD6\xD0\"}"); },
                  "[{\"k\":\"\xD6\xD0\"}]", "[{\"k\":\"\xD6\xD0\"}]", Text()},
-        EditCase{"AddToNonArray", "{\"a\":1}", [](JsonDocument& d) { return Add(d, "a", "3"); }, "", "{\"a\":1}", kException},
+        EditCase{"AddToNonArray", "{\"a\":1}", [](JsonDocument& d) { return Add(d, "a", "3"); }, "", "{\"a\":1}",
+                 kException},
         EditCase{"AddInvalidValue", "[1]", [](JsonDocument& d) { return Add(d, "", "3,"); }, "", "[1]", kException},
         EditCase{"AddToNotJson", "[1,", [](JsonDocument& d) { return Add(d, "", "3"); }, "", "[1,", kException},
         EditCase{"RemoveLast", "[1,2,3]", [](JsonDocument& d) { return Remove(d, 1, ""); }, "[1,2]", "[1,2]", Text()},
@@ -79,22 +81,30 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"PopIgnoresNegativeStartAndCount", "[1,2,3]",
                  [](JsonDocument& d) { return Remove(d, 1, "", -1, -1, {Text("x(")}); }, "[1,2]", "[1,2]", Text()},
         EditCase{"SpliceSkipsEmptyItems", "[1,2,3]",
-                 [](JsonDocument& d) { return Remove(d, 3, "", 1, 1, {Text("9"), Text()}); }, "[1,9,3]", "[1,9,3]", Text()},
+                 [](JsonDocument& d) {
+                     return Remove(d, 3, "", 1, 1, {Text("9"), Text()});
+                 },
+                 "[1,9,3]", "[1,9,3]", Text()},
         EditCase{"SpliceOfPath", "{\"l\":[1,2,3]}",
-                 [](JsonDocument& d) { return Remove(d, 0, "l", 0, 2, {Text("\"a\""), Text("[]")}); },
+                 [](JsonDocument& d) {
+                     return Remove(d, 0, "l", 0, 2, {Text("\"a\""), Text("[]")});
+                 },
                  "{\"l\":[\"a\",[],3]}", "{\"l\":[\"a\",[],3]}", Text()},
-        EditCase{"SpliceOfNonArray", "{\"l\":1}", [](JsonDocument& d) { return Remove(d, 3, "l", 0, 1); }, "", "{\"l\":1}",
-                 kException},
-        EditCase{"SetPlainText", "{}", [](JsonDocument& d) { return Set(d, "a", "x", 0); }, "{\"a\":\"x\"}", "{\"a\":\"x\"}",
+        EditCase{"SpliceOfNonArray", "{\"l\":1}", [](JsonDocument& d) { return Remove(d, 3, "l", 0, 1); }, "",
+                 "{\"l\":1}", kException},
+        EditCase{"SetPlainText", "{}", [](JsonDocument& d) { return Set(d, "a", "x", 0); }, "{\"a\":\"x\"}",
+                 "{\"a\":\"x\"}", Text()},
+        EditCase{"SetRawNumber", "{}", [](JsonDocument& d) { return Set(d, "a", "5", 1); }, "{\"a\":5}", "{\"a\":5}",
                  Text()},
-        EditCase{"SetRawNumber", "{}", [](JsonDocument& d) { return Set(d, "a", "5", 1); }, "{\"a\":5}", "{\"a\":5}", Text()},
         EditCase{"SetRawObject", "{\"a\":1}", [](JsonDocument& d) { return Set(d, "b", "{\"c\":[true]}", 1); },
                  "{\"a\":1,\"b\":{\"c\":[true]}}", "{\"a\":1,\"b\":{\"c\":[true]}}", Text()},
         // The result "[]" equals the value: returned, not stored.
-        EditCase{"SetWhoseResultEqualsValue", " [ ] ", [](JsonDocument& d) { return Set(d, "p", "[]", 0); }, "[]", " [ ] ",
+        EditCase{"SetWhoseResultEqualsValue", " [ ] ", [](JsonDocument& d) { return Set(d, "p", "[]", 0); }, "[]",
+                 " [ ] ", Text()},
+        EditCase{"SetWhoseResultDiffers", " [ ] ", [](JsonDocument& d) { return Set(d, "p", "x", 0); }, "[]", "[]",
                  Text()},
-        EditCase{"SetWhoseResultDiffers", " [ ] ", [](JsonDocument& d) { return Set(d, "p", "x", 0); }, "[]", "[]", Text()},
-        EditCase{"SetThroughMissingMember", "{}", [](JsonDocument& d) { return Set(d, "a.b", "x", 0); }, "", "{}", kException},
+        EditCase{"SetThroughMissingMember", "{}", [](JsonDocument& d) { return Set(d, "a.b", "x", 0); }, "", "{}",
+                 kException},
         EditCase{"SetEmptyPath", "{}", [](JsonDocument& d) { return Set(d, "", "x", 0); }, "", "{}", kException}),
     [](const testing::TestParamInfo<EditCase>& param) { return std::string(param.param.name); });
 
@@ -126,7 +136,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusalTest,
                          testing::Values(RefusalCase{"NegativeStart", -1, 1, kBadStart},
                                          RefusalCase{"NegativeCount", 0, -1, kBadCount},
                                          RefusalCase{"StartWinsOverCount", -1, -1, kBadStart}),
-                         [](const testing::TestParamInfo<RefusalCase>& param) { return std::string(param.param.name); });
+                         [](const testing::TestParamInfo<RefusalCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 struct CountCase {
     const char* name;
@@ -151,21 +163,21 @@ TEST_P(MemberCountTest, CountsWithoutStoring)
     EXPECT_EQ(doc.GetJsonText().Str(), c.json);
 }
 
-const char* const kDotted = "{\"a\":{\"b\":{\"x\":1,\"y\":2},\"c\":1},\"a.\":{\"p\":1,\"q\":2,\"r\":3},\"list\":[1,2,3]}";
+const char* const kDotted =
+    "{\"a\":{\"b\":{\"x\":1,\"y\":2},\"c\":1},\"a.\":{\"p\":1,\"q\":2,\"r\":3},\"list\":[1,2,3]}";
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MemberCountTest,
-    testing::Values(CountCase{"List", kDotted, "list", 3, Text()},
-                    CountCase{"TwoParts", kDotted, "a.b", 2, Text()},
-                    CountCase{"Missing", kDotted, "nothing", 0, Text()},
-                    CountCase{"MissingLastPart", kDotted, "a.zz", 0, Text()},
-                    CountCase{"AdjacentDots", kDotted, "a..b", 0, kException},
-                    CountCase{"LeadingDot", kDotted, ".a", 0, kException},
-                    CountCase{"TrailingDotNamesTheWholePath", kDotted, "a.", 3, Text()},
-                    CountCase{"EmptyPathCountsTheValue", kDotted, "", 3, Text()},
-                    CountCase{"StringCountsCharacters", "{\"s\":\"abcd\"}", "s", 4, Text()},
-                    CountCase{"NotJson", "{list:[1]}", "list", 0, kException}),
-    [](const testing::TestParamInfo<CountCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, MemberCountTest,
+                         testing::Values(CountCase{"List", kDotted, "list", 3, Text()},
+                                         CountCase{"TwoParts", kDotted, "a.b", 2, Text()},
+                                         CountCase{"Missing", kDotted, "nothing", 0, Text()},
+                                         CountCase{"MissingLastPart", kDotted, "a.zz", 0, Text()},
+                                         CountCase{"AdjacentDots", kDotted, "a..b", 0, kException},
+                                         CountCase{"LeadingDot", kDotted, ".a", 0, kException},
+                                         CountCase{"TrailingDotNamesTheWholePath", kDotted, "a.", 3, Text()},
+                                         CountCase{"EmptyPathCountsTheValue", kDotted, "", 3, Text()},
+                                         CountCase{"StringCountsCharacters", "{\"s\":\"abcd\"}", "s", 4, Text()},
+                                         CountCase{"NotJson", "{list:[1]}", "list", 0, kException}),
+                         [](const testing::TestParamInfo<CountCase>& param) { return std::string(param.param.name); });
 
 // Records the body each operation hands to BuildScript.
 class RecordingDocument : public JsonDocument {
@@ -205,13 +217,19 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptBodyTest,
     testing::Values(
         BodyCase{"AddEnd", [](JsonDocument& d) { Add(d, "l", "3"); }, kJson2 + "var text=3;j.l.push(text);" + kTail},
-        BodyCase{"AddFront", [](JsonDocument& d) { Add(d, "l", "3", 1); }, kJson2 + "var text=3;j.l.unshift(text);" + kTail},
-        BodyCase{"AddValueItself", [](JsonDocument& d) { Add(d, "", "3", 1); }, kJson2 + "var text=3;j.push(text);" + kTail},
+        BodyCase{"AddFront", [](JsonDocument& d) { Add(d, "l", "3", 1); },
+                 kJson2 + "var text=3;j.l.unshift(text);" + kTail},
+        BodyCase{"AddValueItself", [](JsonDocument& d) { Add(d, "", "3", 1); },
+                 kJson2 + "var text=3;j.push(text);" + kTail},
         BodyCase{"Pop", [](JsonDocument& d) { Remove(d, 1, ""); }, kJson2 + "j.pop();" + kTail},
         BodyCase{"ShiftOfPath", [](JsonDocument& d) { Remove(d, 2, "l"); }, kJson2 + "j.l.shift();" + kTail},
-        BodyCase{"Splice", [](JsonDocument& d) { Remove(d, 7, "l", 1, 0, {Text("9"), Text(), Text("8")}); },
+        BodyCase{"Splice",
+                 [](JsonDocument& d) {
+                     Remove(d, 7, "l", 1, 0, {Text("9"), Text(), Text("8")});
+                 },
                  kJson2 + "j.l.splice(1,0,9,8);" + kTail},
-        BodyCase{"SpliceValueItself", [](JsonDocument& d) { Remove(d, 3, "", 0, 1); }, kJson2 + "j.splice(0,1);" + kTail},
+        BodyCase{"SpliceValueItself", [](JsonDocument& d) { Remove(d, 3, "", 0, 1); },
+                 kJson2 + "j.splice(0,1);" + kTail},
         BodyCase{"SetRaw", [](JsonDocument& d) { Set(d, "a.b", "5", 1); }, kJson2 + "j.a.b=5;" + kTail},
         BodyCase{"SetPlain", [](JsonDocument& d) { Set(d, "a.b", "x", 0); }, kJson2 + "j.a.b=\"x\";" + kTail},
         BodyCase{"CountOnePart", [](JsonDocument& d) { d.MemberCount(Text("l")); },

@@ -86,17 +86,11 @@ private:
         const std::size_t kind = depth > 4 ? 4 + Below(4) : Below(8);
         switch (kind) {
         case 0:
-        case 1:
-            Container(out, depth, kind == 0);
-            break;
+        case 1: Container(out, depth, kind == 0); break;
         case 2:
-        case 4:
-            String(out);
-            break;
+        case 4: String(out); break;
         case 3:
-        case 5:
-            Number(out);
-            break;
+        case 5: Number(out); break;
         default: {
             static const char* const kLiterals[] = {"true", "false", "null"};
             out += Pick(kLiterals);
@@ -125,16 +119,25 @@ private:
     void String(std::string& out)
     {
         static const char* const kPieces[] = {
-            "a", "url", "tinyurl", "http:\\/\\/t.cn\\/x", "\\\"", "\\\\", "\\/", "\\b\\f\\n\\r\\t",
-            "\\u4e2D", "\\ud83d\\ude00", "\\ud800", "\\udc00x", "\\u2028", "\\u0000", " ", "'", "\x7F",
-            "\xD6\xD0",      // 中
-            "\xCE\xC4",      // 文
-            "\x80",          // the euro sign, one byte
-            "\x81\x5C",      // a character whose second byte is a backslash
-            "\x81\x5D",      // ... a closing bracket
-            "\x81\x7D",      // ... a closing brace
-            "\xA1\xA1",      // the ideographic space
-            "__proto__", "constructor", "toString", "0", "length",
+            "a",         "url",
+            "tinyurl",   "http:\\/\\/t.cn\\/x",
+            "\\\"",      "\\\\",
+            "\\/",       "\\b\\f\\n\\r\\t",
+            "\\u4e2D",   "\\ud83d\\ude00",
+            "\\ud800",   "\\udc00x",
+            "\\u2028",   "\\u0000",
+            " ",         "'",
+            "\x7F",
+            "\xD6\xD0",  // 中
+            "\xCE\xC4",  // 文
+            "\x80",      // the euro sign, one byte
+            "\x81\x5C",  // a character whose second byte is a backslash
+            "\x81\x5D",  // ... a closing bracket
+            "\x81\x7D",  // ... a closing brace
+            "\xA1\xA1",  // the ideographic space
+            "__proto__", "constructor",
+            "toString",  "0",
+            "length",
         };
         out += '"';
         const std::size_t count = Below(4);
@@ -151,20 +154,33 @@ private:
 
     void Number(std::string& out)
     {
-        static const char* const kNumbers[] = {"0", "-0", "1", "-12", "3.25", "0.5e10", "1E+2", "-7e-3",
-                                               "123456789012345678901234567890", "1e400", "4.9e-324",
-                                               "9007199254740993", "1e10000000", "1E+10000001", "2e-00000000010000000",
-                                               "3E33333334", "-0.0e-99999999"};
+        static const char* const kNumbers[] = {"0",
+                                               "-0",
+                                               "1",
+                                               "-12",
+                                               "3.25",
+                                               "0.5e10",
+                                               "1E+2",
+                                               "-7e-3",
+                                               "123456789012345678901234567890",
+                                               "1e400",
+                                               "4.9e-324",
+                                               "9007199254740993",
+                                               "1e10000000",
+                                               "1E+10000001",
+                                               "2e-00000000010000000",
+                                               "3E33333334",
+                                               "-0.0e-99999999"};
         out += Pick(kNumbers);
     }
 
     // Bytes that matter to the grammar, the script language or the converter.
     char InterestingByte()
     {
-        static const unsigned char kBytes[] = {'"', '\'', '\\', '/', '*', '{', '}', '[', ']', ',', ':', ' ',
-                                               '\t', '\n', '\r', '\x01', '\x1F', '0', '1', '-', '+', '.', 'e',
-                                               'a', 'u', 'x', '(', ')', ';', '=', 0x80, 0x81, 0xA1, 0xD6,
-                                               0xFE, 0xFF, 0x40, 0x5C, 0x7F};
+        static const unsigned char kBytes[] = {'"',  '\'', '\\', '/',  '*',  '{',    '}',    '[',  ']', ',',
+                                               ':',  ' ',  '\t', '\n', '\r', '\x01', '\x1F', '0',  '1', '-',
+                                               '+',  '.',  'e',  'a',  'u',  'x',    '(',    ')',  ';', '=',
+                                               0x80, 0x81, 0xA1, 0xD6, 0xFE, 0xFF,   0x40,   0x5C, 0x7F};
         return static_cast<char>(Pick(kBytes));
     }
 
@@ -186,10 +202,13 @@ private:
     void Mutate(std::string& text)
     {
         static const char* const kScript[] = {
-            "1+1", "\"a\"+\"b\"", "f()", "alert(1)", "function(){}", "(function(){return 1})()",
-            "/re/g", "/[/]/", "new Date()", "undefined", "NaN", "Infinity", "-Infinity", "0x10", ".5",
-            "+1", "1.", "01", "'s'", "[,]", "[1,,2]", "{\"a\":1}.a", "void 0", "a=1", "(1)", "this",
-            "ran=1", "eval(\"1\")", "1;2", "`t`", "-", "--1", "1_0", "0b1", "1n", "tru", "nul"};
+            "1+1",       "\"a\"+\"b\"", "f()",        "alert(1)",    "function(){}", "(function(){return 1})()",
+            "/re/g",     "/[/]/",       "new Date()", "undefined",   "NaN",          "Infinity",
+            "-Infinity", "0x10",        ".5",         "+1",          "1.",           "01",
+            "'s'",       "[,]",         "[1,,2]",     "{\"a\":1}.a", "void 0",       "a=1",
+            "(1)",       "this",        "ran=1",      "eval(\"1\")", "1;2",          "`t`",
+            "-",         "--1",         "1_0",        "0b1",         "1n",           "tru",
+            "nul"};
         static const char* const kComments[] = {"/*x*/", "//x\n", "/**/", "<!--\n", "#x\n"};
         switch (Below(12)) {
         case 0:
@@ -197,9 +216,7 @@ private:
                 text.erase(Place(text), 1);
             }
             break;
-        case 1:
-            text.insert(text.empty() ? 0 : Below(text.size() + 1), 1, InterestingByte());
-            break;
+        case 1: text.insert(text.empty() ? 0 : Below(text.size() + 1), 1, InterestingByte()); break;
         case 2:
             if (!text.empty()) {
                 const std::size_t at = Place(text);
@@ -312,9 +329,8 @@ TEST(JsonGateDifferentialTest, AgreesWithAnIndependentJudge)
         const bool actual = IsWellFormedJson(text);
         passed += actual ? 1 : 0;
         if (actual != expected && ++disagreements <= 20) {
-            ADD_FAILURE() << "case " << i << ": the gate says " << (actual ? "pass" : "refuse")
-                          << ", the judge says " << (expected ? "pass" : "refuse") << ": \"" << Hex(text.Str())
-                          << "\"";
+            ADD_FAILURE() << "case " << i << ": the gate says " << (actual ? "pass" : "refuse") << ", the judge says "
+                          << (expected ? "pass" : "refuse") << ": \"" << Hex(text.Str()) << "\"";
         }
     }
     EXPECT_EQ(disagreements, 0u);

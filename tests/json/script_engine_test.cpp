@@ -45,21 +45,23 @@ TEST_P(EngineRunTest, GivesResultAndStatus)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EngineRunTest,
-    testing::Values(
-        RunCase{"String", "function a(){return 'http://t.cn/x';}", "http://t.cn/x", kOk},
-        RunCase{"Integer", "function a(){return 1+2;}", "3", kOk},
-        RunCase{"Fraction", "function a(){return 1/4;}", "0.25", kOk},
-        RunCase{"LargeNumber", "function a(){return 1e21;}", "1e+21", kOk},
-        RunCase{"Undefined", "function a(){}", "", kOk},
-        RunCase{"Null", "function a(){return null;}", "", kMismatch},
-        RunCase{"Boolean", "function a(){return true;}", "true", kOk},
-        RunCase{"GbkRoundTrip", "function a(){return '\xD6\xD0' + '\xCE\xC4'.length;}", "\xD6\xD0" "1", kOk},
-        RunCase{"CharacterGbkLacks", "function a(){return 'x\\ud83d\\ude00y';}", "x?y", kOk},
-        RunCase{"CompileError", "function a({", "", kException},
-        RunCase{"RaisedError", "function a(){throw new Error('no');}", "", kException},
-        RunCase{"ToStringThrows", "function a(){return {toString:function(){throw 1;}};}", "", kException},
-        RunCase{"NoSuchProcedure", "function b(){return 1;}", "", kException},
-        RunCase{"RunawayRecursion", "function a(){return 1+a();}", "", kException}),
+    testing::Values(RunCase{"String", "function a(){return 'http://t.cn/x';}", "http://t.cn/x", kOk},
+                    RunCase{"Integer", "function a(){return 1+2;}", "3", kOk},
+                    RunCase{"Fraction", "function a(){return 1/4;}", "0.25", kOk},
+                    RunCase{"LargeNumber", "function a(){return 1e21;}", "1e+21", kOk},
+                    RunCase{"Undefined", "function a(){}", "", kOk},
+                    RunCase{"Null", "function a(){return null;}", "", kMismatch},
+                    RunCase{"Boolean", "function a(){return true;}", "true", kOk},
+                    RunCase{"GbkRoundTrip", "function a(){return '\xD6\xD0' + '\xCE\xC4'.length;}",
+                            "\xD6\xD0"
+                            "1",
+                            kOk},
+                    RunCase{"CharacterGbkLacks", "function a(){return 'x\\ud83d\\ude00y';}", "x?y", kOk},
+                    RunCase{"CompileError", "function a({", "", kException},
+                    RunCase{"RaisedError", "function a(){throw new Error('no');}", "", kException},
+                    RunCase{"ToStringThrows", "function a(){return {toString:function(){throw 1;}};}", "", kException},
+                    RunCase{"NoSuchProcedure", "function b(){return 1;}", "", kException},
+                    RunCase{"RunawayRecursion", "function a(){return 1+a();}", "", kException}),
     [](const testing::TestParamInfo<RunCase>& param) { return std::string(param.param.name); });
 
 TEST(ScriptEngineTest, NoEngineGivesObjectEmptyForEveryCall)

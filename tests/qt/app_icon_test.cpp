@@ -38,8 +38,8 @@ TEST(AppIconTest, PackagedPicturesShowTheWindowsDrawing)
 {
     for (int size : {16, 32, 48, 64, 128, 256}) {
         SCOPED_TRACE(size);
-        const QString path =
-            QStringLiteral(TAMLO_ICON_PICTURES_DIR "/%1x%1/").arg(size) + QString::fromLatin1(AppIconThemeName) + ".png";
+        const QString path = QStringLiteral(TAMLO_ICON_PICTURES_DIR "/%1x%1/").arg(size) +
+                             QString::fromLatin1(AppIconThemeName) + ".png";
         const QImage packaged(path);
         ASSERT_FALSE(packaged.isNull()) << "missing " << path.toStdString();
         ASSERT_EQ(packaged.size(), QSize(size, size));
@@ -80,8 +80,8 @@ TEST(AppIconTest, InstalledThemeIconWinsOverTheDrawing)
         if (testCase.installed) {
             QImage plain(48, 48, QImage::Format_ARGB32);
             plain.fill(red);
-            ASSERT_TRUE(plain.save(theme + QStringLiteral("/48x48/apps/") + QString::fromLatin1(AppIconThemeName) +
-                                   ".png"));
+            ASSERT_TRUE(
+                plain.save(theme + QStringLiteral("/48x48/apps/") + QString::fromLatin1(AppIconThemeName) + ".png"));
         }
         QIcon::setThemeSearchPaths({themes.path()});
         QIcon::setThemeName(QStringLiteral("hicolor"));

@@ -19,7 +19,9 @@ const ConversionCase BothWays[] = {
     {"ASCII", "http://a.cn/?x=1&y=#z", "http://a.cn/?x=1&y=#z"},
     {"Chinese", "中文网址", "\xD6\xD0\xCE\xC4\xCD\xF8\xD6\xB7"},
     {"full-width punctuation", "原网址：！", "\xD4\xAD\xCD\xF8\xD6\xB7\xA3\xBA\xA3\xA1"},
-    {"ideographic space", "a\u3000b", "a\xA1\xA1" "b"},
+    {"ideographic space", "a\u3000b",
+     "a\xA1\xA1"
+     "b"},
 };
 
 TEST(BoxTextTest, GetAndSetConvertBetweenTheBoxAndCodePage936)

@@ -3,8 +3,8 @@
 // as any user through the exchange's test-only connect-to setting, and inside
 // a private network namespace (run_in_private_network.sh), where the names
 // resolve to 127.0.0.1 and the code runs unmodified.
-#include <netdb.h>
 #include <arpa/inet.h>
+#include <netdb.h>
 #include <netinet/in.h>
 
 #include <algorithm>
@@ -29,8 +29,8 @@
 #include "qt/box_text.h"
 #include "qt/main_window.h"
 #include "qt/program_composition.h"
-#include "services/service_table.h"
 #include "services/service_routines.h"
+#include "services/service_table.h"
 #include "services_stand_in.h"
 #include "support/lateness_watch.h"
 #include "temp_folder.h"
@@ -161,8 +161,8 @@ TEST_F(EndToEndTest, EachPageShowsTheShortAddressOfItsService)
          "GET /index.php?url=http://example.com/page HTTP/1.1\r\n", "tamlo.cn", ""},
         {"Baidu: form POST, escaped slashes in the JSON", 2, "http://dwz.cn/abc", "POST /create.php HTTP/1.1\r\n",
          "dwz.cn", "url=http://example.com/page"},
-        {"百路: GET, JSON", 3, "http://bailu.cn/xyz", "GET /api?url=http://example.com/page HTTP/1.1\r\n",
-         "bailu.cn", ""},
+        {"百路: GET, JSON", 3, "http://bailu.cn/xyz", "GET /api?url=http://example.com/page HTTP/1.1\r\n", "bailu.cn",
+         ""},
     };
     for (const PageCase& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -188,8 +188,9 @@ TEST_F(EndToEndTest, EachPageShowsTheShortAddressOfItsService)
         recorded.emplace_back(entry.service, entry.shortUrl);
     }
     std::sort(recorded.begin(), recorded.end());
-    EXPECT_EQ(recorded, (std::vector<std::pair<std::string, std::string>>{
-                            {"baidu", "http://dwz.cn/abc"}, {"bailu", "http://bailu.cn/xyz"}, {"tamlo", "http://tamlo.cn/abc"}}));
+    EXPECT_EQ(recorded,
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"baidu", "http://dwz.cn/abc"}, {"bailu", "http://bailu.cn/xyz"}, {"tamlo", "http://tamlo.cn/abc"}}));
 }
 
 struct FailureCase {
@@ -273,9 +274,8 @@ TEST_F(EndToEndTest, WindowClosedDuringARequestEndsTheProgramWithinASecond)
     // The stand-in never answers: only the closing can end the request early.
     SetMode("stall");
     bool closedDuringRequest = false;
-    QObject::connect(Box(2), &QLineEdit::textChanged, [this, &closedDuringRequest] {
-        closedDuringRequest = !window.isVisible();
-    });
+    QObject::connect(Box(2), &QLineEdit::textChanged,
+                     [this, &closedDuringRequest] { closedDuringRequest = !window.isVisible(); });
     std::chrono::steady_clock::time_point closed;
     QMetaObject::invokeMethod(
         qApp,
@@ -309,10 +309,7 @@ TEST_F(EndToEndTest, WindowClosedDuringARequestEndsTheProgramWithinASecond)
 // The names lead to a port where nothing listens.
 class UnreachableServiceTest : public EndToEndTest {
 protected:
-    testing::ServicesStandIn::Listening Listening() const override
-    {
-        return testing::ServicesStandIn::Listening::No;
-    }
+    testing::ServicesStandIn::Listening Listening() const override { return testing::ServicesStandIn::Listening::No; }
 };
 
 TEST_F(UnreachableServiceTest, EveryPageShowsTheFallbackText)

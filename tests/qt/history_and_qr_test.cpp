@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include <QApplication>
@@ -28,25 +28,22 @@
 
 #include "app/history_recording.h"
 #include "app/qr_code.h"
+#include "message_box_watcher.h"
 #include "qt/box_text.h"
 #include "qt/history_dialog.h"
 #include "qt/main_window.h"
 #include "qt/qr_dialog.h"
 #include "qt/qr_image.h"
-#include "text/code_page.h"
-#include "message_box_watcher.h"
 #include "services/service_routines.h"
 #include "temp_folder.h"
+#include "text/code_page.h"
 
 namespace tamlo {
 namespace {
 
 namespace fs = std::filesystem;
 
-QString Q(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
 void SaveScreenshot(QWidget& widget, const char* name)
 {
@@ -219,7 +216,8 @@ TEST_F(WindowHistoryTest, QrCodeDialogShowsTheAddressAndSavesAPngADecoderReads)
 class QrSaveTest : public ::testing::Test {
 protected:
     QrSaveTest()
-        : savedHome_(qgetenv("HOME")), savedConfig_(qgetenv("XDG_CONFIG_HOME")),
+        : savedHome_(qgetenv("HOME")),
+          savedConfig_(qgetenv("XDG_CONFIG_HOME")),
           home_(QString::fromStdString(folder_.Path().string()))
     {
         qputenv("HOME", home_.toUtf8());
@@ -361,8 +359,8 @@ TEST(QrCodeTest, DecodesBackAtWholePixelModulesWithQuietZone)
                 for (int x = 0; x < image->width(); ++x) {
                     const int gray = qGray(image->pixel(x, y));
                     ASSERT_TRUE(gray == 0 || gray == 255) << x << "," << y;
-                    const bool inBorder = x < border || y < border || x >= image->width() - border
-                                          || y >= image->height() - border;
+                    const bool inBorder =
+                        x < border || y < border || x >= image->width() - border || y >= image->height() - border;
                     if (inBorder) {
                         ASSERT_EQ(gray, 255) << x << "," << y;
                     }
@@ -402,8 +400,7 @@ protected:
     {
         ASSERT_EQ(store.Record({1'700'000'000'000, "tamlo", "http://example.com/first", "http://tamlo.cn/a"}),
                   std::nullopt);
-        ASSERT_EQ(store.Record({1'700'000'060'000, "baidu", "http://例子.cn/second", "http://dwz.cn/b"}),
-                  std::nullopt);
+        ASSERT_EQ(store.Record({1'700'000'060'000, "baidu", "http://例子.cn/second", "http://dwz.cn/b"}), std::nullopt);
         ASSERT_EQ(store.Record({1'700'000'120'000, "bailu", "http://example.com/third", "http://bailu.cn/c"}),
                   std::nullopt);
     }
@@ -592,8 +589,8 @@ TEST_F(HistoryDialogTest, SaysWhatIsWrongWithTheFile)
     ASSERT_NE(dialog, nullptr);
     auto* problem = dialog->findChild<QLabel*>(QStringLiteral("historyProblem"));
     EXPECT_TRUE(problem->isVisible());
-    EXPECT_EQ(problem->text(), Q("历史记录数据库已损坏：") + QString::fromStdString(store.File()->string())
-                                   + Q("（file is not a database）"));
+    EXPECT_EQ(problem->text(), Q("历史记录数据库已损坏：") + QString::fromStdString(store.File()->string()) +
+                                   Q("（file is not a database）"));
     EXPECT_TRUE(Column(*dialog, 2).isEmpty());
     QTest::qWait(50);
     SaveScreenshot(*dialog, "history_dialog_problem.png");
@@ -611,8 +608,8 @@ TEST_F(HistoryDialogTest, SaysWhenTheLatestResultCouldNotBeRecorded)
     ASSERT_NE(dialog, nullptr);
     auto* problem = dialog->findChild<QLabel*>(QStringLiteral("historyProblem"));
     EXPECT_TRUE(problem->isVisible());
-    EXPECT_EQ(problem->text(), Q("最近一次结果未记入历史：历史记录数据库被其他程序占用：")
-                                   + QString::fromStdString(store.File()->string()) + Q("（database is locked）"));
+    EXPECT_EQ(problem->text(), Q("最近一次结果未记入历史：历史记录数据库被其他程序占用：") +
+                                   QString::fromStdString(store.File()->string()) + Q("（database is locked）"));
     EXPECT_EQ(Column(*dialog, 2).size(), 3);  // what is there can still be read
     dialog->close();
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);

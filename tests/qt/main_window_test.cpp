@@ -16,18 +16,15 @@
 
 #include <gtest/gtest.h>
 
+#include "message_box_watcher.h"
 #include "qt/box_text.h"
 #include "qt/centre_on_screen.h"
-#include "message_box_watcher.h"
 #include "services/service_routines.h"
 
 namespace tamlo {
 namespace {
 
-QString Q(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // A service routine that records what it was given and answers with a fixed text.
 struct StandInService {
@@ -213,7 +210,8 @@ TEST_F(MainWindowTest, HintIsRedInItsOwnFontOnPageThreeOnly)
     EXPECT_FALSE(font.underline());
     EXPECT_FALSE(font.strikeOut());
     const QString face = QFontInfo(font).family();
-    EXPECT_TRUE(face == Q("微软雅黑") || face == Q("Microsoft YaHei") || face == Q("WenQuanYi Micro Hei")) << face.toStdString();
+    EXPECT_TRUE(face == Q("微软雅黑") || face == Q("Microsoft YaHei") || face == Q("WenQuanYi Micro Hei"))
+        << face.toStdString();
     // Every other label draws black text.
     for (const char* name : {"透明标签1", "透明标签2", "透明标签3", "透明标签4", "透明标签5", "透明标签6"}) {
         EXPECT_EQ(Control<QLabel>(name)->palette().color(QPalette::WindowText), QColor(Qt::black)) << name;

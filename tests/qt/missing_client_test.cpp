@@ -38,10 +38,7 @@ std::string MissingFunction()
     return name != nullptr ? name : "";
 }
 
-std::string ExpectedMessage()
-{
-    return "无法从 libcurl.so.4 载入 " + MissingFunction() + "，程序将结束";
-}
+std::string ExpectedMessage() { return "无法从 libcurl.so.4 载入 " + MissingFunction() + "，程序将结束"; }
 
 class MissingClientTest : public ::testing::Test {
 protected:

@@ -42,8 +42,10 @@ protected:
 TEST_F(ProgramTest, PumpHandlesWhatIsWaitingAndReturnsWhenNothingIs)
 {
     std::vector<int> handled;
-    QMetaObject::invokeMethod(qApp, [&handled] { handled.push_back(1); }, Qt::QueuedConnection);
-    QMetaObject::invokeMethod(qApp, [&handled] { handled.push_back(2); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [&handled] { handled.push_back(1); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [&handled] { handled.push_back(2); }, Qt::QueuedConnection);
     ProcessPendingEvents();
     EXPECT_EQ(handled, (std::vector<int>{1, 2}));
     ProcessPendingEvents();  // nothing waiting: returns at once
@@ -55,7 +57,8 @@ TEST_F(ProgramTest, NoPumpInstalledLeavesEventsWaiting)
     bool handled = false;
     {
         InstallPendingEventsPump({});
-        QMetaObject::invokeMethod(qApp, [&handled] { handled = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [&handled] { handled = true; }, Qt::QueuedConnection);
         ProcessPendingEvents();
         EXPECT_FALSE(handled);
     }
@@ -98,8 +101,8 @@ TEST_F(ProgramTest, ClickOnTheSamePageDuringARequestRunsNestedAndTheFirstResultS
             },
             Qt::QueuedConnection);
     };
-    MainWindow window({WaitingRoutine(log, "tamlo", queueSecondClick), WaitingRoutine(log, "baidu"),
-                       WaitingRoutine(log, "bailu")});
+    MainWindow window(
+        {WaitingRoutine(log, "tamlo", queueSecondClick), WaitingRoutine(log, "baidu"), WaitingRoutine(log, "bailu")});
     windowPointer = &window;
     window.show();
     QStringList shown;
@@ -126,16 +129,15 @@ TEST_F(ProgramTest, ClickOnAnotherPageDuringARequestFillsThatPageFirst)
             },
             Qt::QueuedConnection);
     };
-    MainWindow window({WaitingRoutine(log, "tamlo", queueOtherClick), WaitingRoutine(log, "baidu"),
-                       WaitingRoutine(log, "bailu")});
+    MainWindow window(
+        {WaitingRoutine(log, "tamlo", queueOtherClick), WaitingRoutine(log, "baidu"), WaitingRoutine(log, "bailu")});
     windowPointer = &window;
     window.show();
     std::vector<std::string> writes;
     for (int number : {2, 4}) {
-        QObject::connect(Box(window, number), &QLineEdit::textChanged,
-                         [&writes, number](const QString& text) {
-                             writes.push_back(std::to_string(number) + ": " + text.toStdString());
-                         });
+        QObject::connect(Box(window, number), &QLineEdit::textChanged, [&writes, number](const QString& text) {
+            writes.push_back(std::to_string(number) + ": " + text.toStdString());
+        });
     }
     Box(window, 1)->setText(QStringLiteral("a"));
     Box(window, 3)->setText(QStringLiteral("b"));
@@ -223,7 +225,9 @@ TEST(ProgramDocumentsTest, CreatedInOrderAndShutDownExactlyOnce)
 TEST(ProgramDocumentsTest, ScopeEndRunsTheShutdownStep)
 {
     std::vector<std::string> log;
-    { ProgramDocuments documents(CountingFactory(log)); }
+    {
+        ProgramDocuments documents(CountingFactory(log));
+    }
     EXPECT_EQ(log, (std::vector<std::string>{"create BaiduReply", "create BailuReply", "destroy BaiduReply",
                                              "release BaiduReply", "destroy BailuReply", "release BailuReply"}));
 }

@@ -24,10 +24,7 @@
 namespace tamlo {
 namespace {
 
-QString Q(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // An entry as the user reads it: no shortcut after the tab, no "&" marker,
 // no "(&C)" accelerator that Chinese catalogues append.
@@ -62,7 +59,10 @@ QString ButtonText(QMessageBox::StandardButton which)
 // other test sees Chinese texts.
 class InstalledTranslations {
 public:
-    explicit InstalledTranslations(const QString& folder) : installed_(InstallChineseQtTranslations(translator_, folder)) {}
+    explicit InstalledTranslations(const QString& folder)
+        : installed_(InstallChineseQtTranslations(translator_, folder))
+    {
+    }
     ~InstalledTranslations() { QCoreApplication::removeTranslator(&translator_); }
     InstalledTranslations(const InstalledTranslations&) = delete;
     InstalledTranslations& operator=(const InstalledTranslations&) = delete;
@@ -94,7 +94,8 @@ TEST(QtTranslationsTest, ResultBoxMenuAndDialogButtonsReadChinese)
     resultBox->setText(QStringLiteral("http://tamlo.cn/1"));
     const QStringList entries = MenuEntries(*resultBox);
     const std::unique_ptr<QMenu> windowMenu = window.ResultBoxMenu(*resultBox);
-    EXPECT_EQ(Readable(windowMenu->actions().first()->text()).toStdString(), "复制") << "the box's own entries come first";
+    EXPECT_EQ(Readable(windowMenu->actions().first()->text()).toStdString(), "复制")
+        << "the box's own entries come first";
 
     const TextCase cases[] = {
         {"copy entry", entries.value(entries.indexOf(Q("复制"))), "复制"},
@@ -105,7 +106,8 @@ TEST(QtTranslationsTest, ResultBoxMenuAndDialogButtonsReadChinese)
     };
     for (const TextCase& testCase : cases) {
         SCOPED_TRACE(testCase.what);
-        EXPECT_EQ(testCase.shown.toStdString(), testCase.chinese) << "menu: " << entries.join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(testCase.shown.toStdString(), testCase.chinese)
+            << "menu: " << entries.join(QStringLiteral(", ")).toStdString();
     }
     for (const QString& entry : entries) {
         EXPECT_FALSE(entry.contains(QRegularExpression(QStringLiteral("^[A-Za-z ]+$"))))

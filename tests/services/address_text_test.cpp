@@ -28,8 +28,14 @@ struct Utf8Case {
 TEST(AddressTextTest, MalformedUtf8AndZeroCharacters)
 {
     const Utf8Case cases[] = {
-        {"a byte that begins no character", "a\xFF" "b", "a%FFb"},
-        {"a lone continuation byte", "a\x80" "b", "a%80b"},
+        {"a byte that begins no character",
+         "a\xFF"
+         "b",
+         "a%FFb"},
+        {"a lone continuation byte",
+         "a\x80"
+         "b",
+         "a%80b"},
         {"a character cut short, then Chinese", "a\xE4\xB8\xE4\xB8\xAD", "a%E4%B8\xD6\xD0"},
         {"an overlong slash", "\xC0\xAF", "%C0%AF"},
         {"an encoded surrogate", "\xED\xA0\x80", "%ED%A0%80"},

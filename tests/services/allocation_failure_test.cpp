@@ -42,10 +42,7 @@ bool RefuseThisAllocation() noexcept
     return false;
 }
 
-void* CountedMalloc(std::size_t size) noexcept
-{
-    return RefuseThisAllocation() ? nullptr : std::malloc(size);
-}
+void* CountedMalloc(std::size_t size) noexcept { return RefuseThisAllocation() ? nullptr : std::malloc(size); }
 
 void* CurlMalloc(std::size_t size) { return CountedMalloc(size); }
 void CurlFree(void* p) { std::free(p); }
@@ -189,8 +186,7 @@ TEST(AllocationFailureTest, EveryFailedAllocationGivesTheAddressOrTheFallbackTex
                 break;
             }
         }
-        std::printf("%s: %ld allocations failed one by one, %d gave the fallback text\n", testCase.name, n,
-                    fallbacks);
+        std::printf("%s: %ld allocations failed one by one, %d gave the fallback text\n", testCase.name, n, fallbacks);
         // A shortening makes hundreds of allocations across the layers; a
         // run this short means the injection is not reaching them.
         EXPECT_GT(n, 100);

@@ -64,8 +64,8 @@ inline std::vector<DecodedRequest> TakeDecodedRequests(const std::filesystem::pa
         std::getline(input, hostLine);
         std::getline(input, standardLine);
         std::getline(input, semicolonLine);
-        requests.push_back({hostLine.substr(hostLine.find(' ') + 1), ParseFieldLine(standardLine),
-                            ParseFieldLine(semicolonLine)});
+        requests.push_back(
+            {hostLine.substr(hostLine.find(' ') + 1), ParseFieldLine(standardLine), ParseFieldLine(semicolonLine)});
         std::filesystem::remove(file);
     }
     return requests;

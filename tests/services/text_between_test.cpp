@@ -29,8 +29,8 @@ const BetweenCase Cases[] = {
     {"empty start marker: text before the end marker", "abc</b>", "", "</b>", 1, "abc", 8},
     {"empty start marker, end marker at 1", "</b>abc", "", "</b>", 1, "", -1},
     {"empty text", "", "", "</b>", 1, "", -1},
-    {"markers match byte for byte", "<A TARGET=\"_blank\">u</a></strong>", "target=\"_blank\">", "</a></strong>", 1,
-     "", -1},
+    {"markers match byte for byte", "<A TARGET=\"_blank\">u</a></strong>", "target=\"_blank\">", "</a></strong>", 1, "",
+     -1},
     {"no match inside a double-byte character", "[\xB0\x41]A", "[", "A", 1, "\xB0\x41]", 6},
     {"Chinese between", "\xA1\xBE\xD6\xD0\xCE\xC4\xA1\xBF", "\xA1\xBE", "\xA1\xBF", 1, "\xD6\xD0\xCE\xC4", 9},
 };

@@ -23,9 +23,16 @@ struct TypedAddress {
 inline std::pair<std::string, std::string> LongAddress()
 {
     const std::pair<const char*, const char*> pieces[] = {
-        {"&k=v", "&k=v"},        {"+c++", "+c++"},   {"%25", "%25"},          {"#f", "#f"},
-        {";s", ";s"},           {"=?", "=?"},       {"中文", "\xD6\xD0\xCE\xC4"}, {"ñ", "%C3%B1"},
-        {" /", " /"},           {"乗", "\x81\x5C"},
+        {"&k=v", "&k=v"},
+        {"+c++", "+c++"},
+        {"%25", "%25"},
+        {"#f", "#f"},
+        {";s", ";s"},
+        {"=?", "=?"},
+        {"中文", "\xD6\xD0\xCE\xC4"},
+        {"ñ", "%C3%B1"},
+        {" /", " /"},
+        {"乗", "\x81\x5C"},
     };
     std::string typed = "http://example.com/long?q=";
     std::string held = typed;
@@ -69,7 +76,12 @@ inline std::vector<TypedAddress> TypedAddresses()
          false},
         {"blanks around and inside, full-width punctuation", " http://example.com/a b，！ ",
          " http://example.com/a b\xA3\xAC\xA3\xA1 ", false},
-        {"control bytes", "http://example.com/a\tb\x7F" "c", "http://example.com/a\tb\x7F" "c", false},
+        {"control bytes",
+         "http://example.com/a\tb\x7F"
+         "c",
+         "http://example.com/a\tb\x7F"
+         "c",
+         false},
         {"5,000 bytes", longTyped, longHeld, true},
     };
 }

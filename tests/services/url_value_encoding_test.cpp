@@ -31,8 +31,7 @@ TEST(UrlValueEncodingTest, EncodesExactlyTheBytesADecoderWouldChange)
         {"each byte that splits, cuts or changes the value", "%&+#; ", "%25%26%2B%23%3B%20"},
         {"control bytes, upper-case hex", "\x01\t\n\r\x1F\x7F", "%01%09%0A%0D%1F%7F"},
         {"an escape already in the address stays one", "a%41%2b", "a%2541%252b"},
-        {"'=', '?' and the other URL punctuation as typed", "=?/:@!$'()*,[]\\^`{|}~\"<>",
-         "=?/:@!$'()*,[]\\^`{|}~\"<>"},
+        {"'=', '?' and the other URL punctuation as typed", "=?/:@!$'()*,[]\\^`{|}~\"<>", "=?/:@!$'()*,[]\\^`{|}~\"<>"},
         {"letters and digits as typed", "AZaz09-._", "AZaz09-._"},
         {"code page 936 bytes as typed", "\xD6\xD0\xCE\xC4\x80\xFF", "\xD6\xD0\xCE\xC4\x80\xFF"},
         {"empty", "", ""},
@@ -64,7 +63,9 @@ std::vector<std::string> GeneratedValues()
     for (int byte = 1; byte <= 255; ++byte) {
         values.emplace_back(1, static_cast<char>(byte));
     }
-    const std::string telling = "%&+#;= ?\t\x7F" "0123456789abcdefABCDEF";
+    const std::string telling =
+        "%&+#;= ?\t\x7F"
+        "0123456789abcdefABCDEF";
     std::mt19937 random(20261216);
     std::uniform_int_distribution<int> length(0, 48);
     std::uniform_int_distribution<int> anyByte(1, 255);
@@ -104,8 +105,8 @@ TEST(UrlValueEncodingTest, PythonUrllibDecodesGeneratedValuesBackExactly)
             lines << ToHex("url=" + std::string(EncodeUrlValue(Text(value)).View())) << "\n";
         }
     }
-    const std::string command = "python3 '" DECODING_STAND_IN "' --decode < '" + input.string() + "' > '" +
-                                output.string() + "'";
+    const std::string command =
+        "python3 '" DECODING_STAND_IN "' --decode < '" + input.string() + "' > '" + output.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << "python3 could not run the decoder: " << command;
     std::ifstream decoded(output);
     std::string standardLine;

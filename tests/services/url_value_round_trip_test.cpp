@@ -10,8 +10,8 @@
 #include "json/json_document.h"
 #include "services/decoded_fields.h"
 #include "services/service_routines.h"
-#include "services_stand_in.h"
 #include "services/typed_addresses.h"
+#include "services_stand_in.h"
 
 namespace tamlo {
 namespace {

@@ -17,10 +17,7 @@ namespace tamlo::testing {
 
 class LatenessWatch {
 public:
-    LatenessWatch()
-        : thread_([this] { Watch(); })
-    {
-    }
+    LatenessWatch() : thread_([this] { Watch(); }) {}
     ~LatenessWatch() { Stop(); }
     LatenessWatch(const LatenessWatch&) = delete;
     LatenessWatch& operator=(const LatenessWatch&) = delete;

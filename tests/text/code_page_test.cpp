@@ -33,27 +33,37 @@ TEST_P(ConvertCodePageTest, GivesExactBytes)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConvertCodePageTest,
-    testing::Values(
-        ConversionCase{"AsciiUnchanged", "http://t.cn/x?a=1&b=%20", 65001, 936, "http://t.cn/x?a=1&b=%20"},
-        ConversionCase{"ChineseUtf8ToGbk", "\xE4\xB8\xAD", 65001, 936, "\xD6\xD0"},
-        ConversionCase{"ChineseGbkToUtf8", "\xD6\xD0\xCE\xC4", 936, 65001, "\xE4\xB8\xAD\xE6\x96\x87"},
-        ConversionCase{"EmojiBecomesDefaultChar", "a\xF0\x9F\x98\x80" "b\xE4\xB8\xAD", 65001, 936, "a?b\xD6\xD0"},
-        // Each byte that starts no valid UTF-8 sequence becomes U+FFFD, which GBK lacks.
-        ConversionCase{"GbkPassedAsUtf8", "ab\xD6\xD0" "cd", 65001, 936, "ab??cd"},
-        ConversionCase{"TruncatedUtf8Tail", "ab\xE4\xB8", 65001, 936, "ab??"},
-        ConversionCase{"MalformedGbkToUtf8", "\x81\"x", 936, 65001, "\xEF\xBF\xBD\"x"},
-        ConversionCase{"LoneGbk0x80IsEuro", "\x80", 936, 65001, "\xE2\x82\xAC"},
-        ConversionCase{"EuroToGbk0x80", "\xE2\x82\xAC" "5", 65001, 936, "\x80" "5"},
-        ConversionCase{"UnassignedPairKeepsItsSecondByte", "\xA1\x40", 936, 65001, "\xEF\xBF\xBD@"},
-        ConversionCase{"Utf8Surrogate", "\xED\xA0\x80", 65001, 936, "???"},
-        ConversionCase{"Utf8Overlong", "\xC0\xAF", 65001, 936, "??"},
-        ConversionCase{"GbkToGb18030Ascii", "abc", 936, 54936, "abc"},
-        ConversionCase{"Utf8ToBig5", "\xE4\xB8\xAD", 65001, 950, "\xA4\xA4"},
-        ConversionCase{"Cp1252Euro", "\x80", 1252, 65001, "\xE2\x82\xAC"},
-        ConversionCase{"AsciiLacksChinese", "a\xE4\xB8\xAD", 65001, 20127, "a?"},
-        ConversionCase{"UnknownSourceCodePage", "abc", 12345, 936, ""},
-        ConversionCase{"UnknownTargetCodePage", "abc", 65001, 777, ""},
-        ConversionCase{"EmptySource", "", 65001, 936, ""}),
+    testing::Values(ConversionCase{"AsciiUnchanged", "http://t.cn/x?a=1&b=%20", 65001, 936, "http://t.cn/x?a=1&b=%20"},
+                    ConversionCase{"ChineseUtf8ToGbk", "\xE4\xB8\xAD", 65001, 936, "\xD6\xD0"},
+                    ConversionCase{"ChineseGbkToUtf8", "\xD6\xD0\xCE\xC4", 936, 65001, "\xE4\xB8\xAD\xE6\x96\x87"},
+                    ConversionCase{"EmojiBecomesDefaultChar",
+                                   "a\xF0\x9F\x98\x80"
+                                   "b\xE4\xB8\xAD",
+                                   65001, 936, "a?b\xD6\xD0"},
+                    // Each byte that starts no valid UTF-8 sequence becomes U+FFFD, which GBK lacks.
+                    ConversionCase{"GbkPassedAsUtf8",
+                                   "ab\xD6\xD0"
+                                   "cd",
+                                   65001, 936, "ab??cd"},
+                    ConversionCase{"TruncatedUtf8Tail", "ab\xE4\xB8", 65001, 936, "ab??"},
+                    ConversionCase{"MalformedGbkToUtf8", "\x81\"x", 936, 65001, "\xEF\xBF\xBD\"x"},
+                    ConversionCase{"LoneGbk0x80IsEuro", "\x80", 936, 65001, "\xE2\x82\xAC"},
+                    ConversionCase{"EuroToGbk0x80",
+                                   "\xE2\x82\xAC"
+                                   "5",
+                                   65001, 936,
+                                   "\x80"
+                                   "5"},
+                    ConversionCase{"UnassignedPairKeepsItsSecondByte", "\xA1\x40", 936, 65001, "\xEF\xBF\xBD@"},
+                    ConversionCase{"Utf8Surrogate", "\xED\xA0\x80", 65001, 936, "???"},
+                    ConversionCase{"Utf8Overlong", "\xC0\xAF", 65001, 936, "??"},
+                    ConversionCase{"GbkToGb18030Ascii", "abc", 936, 54936, "abc"},
+                    ConversionCase{"Utf8ToBig5", "\xE4\xB8\xAD", 65001, 950, "\xA4\xA4"},
+                    ConversionCase{"Cp1252Euro", "\x80", 1252, 65001, "\xE2\x82\xAC"},
+                    ConversionCase{"AsciiLacksChinese", "a\xE4\xB8\xAD", 65001, 20127, "a?"},
+                    ConversionCase{"UnknownSourceCodePage", "abc", 12345, 936, ""},
+                    ConversionCase{"UnknownTargetCodePage", "abc", 65001, 777, ""},
+                    ConversionCase{"EmptySource", "", 65001, 936, ""}),
     [](const testing::TestParamInfo<ConversionCase>& param) { return std::string(param.param.name); });
 
 using reference::Iconv;
@@ -130,16 +140,15 @@ TEST_P(StrictGbkTest, AcceptsOnlyWholeGbkCharacters)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StrictGbkTest,
-    testing::Values(StrictCase{"Ascii", "{\"a\":1}", true, "{\"a\":1}"},
-                    StrictCase{"Chinese", "\xD6\xD0\xCE\xC4", true, "\xE4\xB8\xAD\xE6\x96\x87"},
-                    StrictCase{"LeadBeforeQuote", "\x81\"", false, ""},
-                    StrictCase{"EuroByte", "\x80", true, "\xE2\x82\xAC"},
-                    StrictCase{"LeadAtEnd", "a\xD6", false, ""},
-                    StrictCase{"ByteFF", "\xFF\x41", false, ""},
-                    StrictCase{"UnassignedPair", "\xA1\x40", false, ""}),
-    [](const testing::TestParamInfo<StrictCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, StrictGbkTest,
+                         testing::Values(StrictCase{"Ascii", "{\"a\":1}", true, "{\"a\":1}"},
+                                         StrictCase{"Chinese", "\xD6\xD0\xCE\xC4", true, "\xE4\xB8\xAD\xE6\x96\x87"},
+                                         StrictCase{"LeadBeforeQuote", "\x81\"", false, ""},
+                                         StrictCase{"EuroByte", "\x80", true, "\xE2\x82\xAC"},
+                                         StrictCase{"LeadAtEnd", "a\xD6", false, ""},
+                                         StrictCase{"ByteFF", "\xFF\x41", false, ""},
+                                         StrictCase{"UnassignedPair", "\xA1\x40", false, ""}),
+                         [](const testing::TestParamInfo<StrictCase>& param) { return std::string(param.param.name); });
 
 // ReadUtf8Character against the C library's strict UTF-8 reader: a sequence
 // is one character exactly when iconv turns all of it into one code point,

@@ -136,8 +136,8 @@ TEST(FindTextDifferential, AgreesWithTheDirectRuleOnGeneratedInputs)
                                     << c.ignoreCase;
         found += expected != -1 ? 1 : 0;
         skippedSecondByteMatch += !c.sought.empty() && SkipsAMatchAtASecondByte(c, expected) ? 1 : 0;
-        foldedMatch += expected != -1 && c.ignoreCase
-                               && !reference::SameAt(c.text, static_cast<std::size_t>(expected - 1), c.sought, false)
+        foldedMatch += expected != -1 && c.ignoreCase &&
+                               !reference::SameAt(c.text, static_cast<std::size_t>(expected - 1), c.sought, false)
                            ? 1
                            : 0;
         longSoughtFound += expected != -1 && c.sought.size() > 64 ? 1 : 0;

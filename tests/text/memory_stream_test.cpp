@@ -93,10 +93,15 @@ TEST(MemoryStream, ReadLineSplitsAtLineEnds)
         {"final CR without LF", "x\r", {"x"}},
         {"lone CR", "\r", {""}},
         {"lone LF", "\n", {""}},
-        {"header block", "HTTP/1.1 200 OK\r\nSet-Cookie: a=b; path=/\r\n\r\n",
+        {"header block",
+         "HTTP/1.1 200 OK\r\nSet-Cookie: a=b; path=/\r\n\r\n",
          {"HTTP/1.1 200 OK", "Set-Cookie: a=b; path=/", ""}},
         {"second byte 0x0A does not end the line", "\x81\nb\nc", {"\x81\nb", "c"}},
-        {"second byte 0x1A does not end the line", "\x81\x1A" "b", {"\x81\x1A" "b"}},
+        {"second byte 0x1A does not end the line",
+         "\x81\x1A"
+         "b",
+         {"\x81\x1A"
+          "b"}},
         {"a final 0x0D byte is dropped even as a second byte", "a\x81\r\n", {"a\x81"}},
         {"lead byte as the last byte belongs to the line", "a\x81", {"a\x81"}},
         {"double-byte text", "\xD6\xD0\xCE\xC4\r\nx", {"\xD6\xD0\xCE\xC4", "x"}},

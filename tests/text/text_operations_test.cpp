@@ -16,19 +16,19 @@ namespace {
 using namespace std::string_view_literals;
 
 // GBK bytes of the characters the cases use (the source file itself is UTF-8).
-constexpr std::string_view kZhong = "\xD6\xD0";          // 中
-constexpr std::string_view kWen = "\xCE\xC4";            // 文
-constexpr std::string_view kShang = "\x81\x41";          // 丄: second byte is 'A'
-constexpr std::string_view kShangLower = "\x81\x61";     // 乤: second byte is 'a'
-constexpr std::string_view kIdeoSpace = "\xA1\xA1";      // U+3000
-constexpr std::string_view kFullG = "\xA3\xE7";          // ｇ
-constexpr std::string_view kFullE = "\xA3\xE5";          // ｅ
-constexpr std::string_view kFullT = "\xA3\xF4";          // ｔ
-constexpr std::string_view kFullOne = "\xA3\xB1";        // １
-constexpr std::string_view kFullTwo = "\xA3\xB2";        // ２
-constexpr std::string_view kFullThree = "\xA3\xB3";      // ３
-constexpr std::string_view kFullMinus = "\xA3\xAD";      // －
-constexpr std::string_view kFullPoint = "\xA3\xAE";      // ．
+constexpr std::string_view kZhong = "\xD6\xD0";       // 中
+constexpr std::string_view kWen = "\xCE\xC4";         // 文
+constexpr std::string_view kShang = "\x81\x41";       // 丄: second byte is 'A'
+constexpr std::string_view kShangLower = "\x81\x61";  // 乤: second byte is 'a'
+constexpr std::string_view kIdeoSpace = "\xA1\xA1";   // U+3000
+constexpr std::string_view kFullG = "\xA3\xE7";       // ｇ
+constexpr std::string_view kFullE = "\xA3\xE5";       // ｅ
+constexpr std::string_view kFullT = "\xA3\xF4";       // ｔ
+constexpr std::string_view kFullOne = "\xA3\xB1";     // １
+constexpr std::string_view kFullTwo = "\xA3\xB2";     // ２
+constexpr std::string_view kFullThree = "\xA3\xB3";   // ３
+constexpr std::string_view kFullMinus = "\xA3\xAD";   // －
+constexpr std::string_view kFullPoint = "\xA3\xAE";   // ．
 
 std::string Cat(std::initializer_list<std::string_view> parts)
 {
@@ -169,8 +169,8 @@ TEST(FindText, FollowsThePositionAndDoubleByteRules)
         {"near match resumes inside itself", "aaab", "aab", 1, false, 2},
         {"a partial match failing at the end", "ababx", "abc", 1, false, -1},
         {"ignore case from either case of a letter", Cat({kShang, "xA"}), "xa", 1, true, 3},
-        {"sought of 100 bytes at a character start", Cat({"\x81", std::string(101, 'a')}), std::string(100, 'a'),
-         1, false, 3},
+        {"sought of 100 bytes at a character start", Cat({"\x81", std::string(101, 'a')}), std::string(100, 'a'), 1,
+         false, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -383,7 +383,10 @@ TEST(SplitText, SplitsByCharactersWithLimit)
         {"limit 0 with empty delimiter", "abc", "", 0, {}},
         {"multi-byte delimiter", "a::b:::c", "::", std::nullopt, {"a", "b", ":c"}},
         {"no case folding", "aXbxc", "x", std::nullopt, {"aXb", "c"}},
-        {"delimiter never matches a second byte", Cat({kShang, "A", kShang}), "A", std::nullopt,
+        {"delimiter never matches a second byte",
+         Cat({kShang, "A", kShang}),
+         "A",
+         std::nullopt,
          {std::string(kShang), std::string(kShang)}},
         {"lead byte at the very end ends the scan", "a.b\x81", ".", std::nullopt, {"a", "b\x81"}},
         {"double-byte delimiter", Cat({"a", kZhong, "b"}), std::string(kZhong), std::nullopt, {"a", "b"}},
@@ -540,10 +543,7 @@ TEST(TruncateToInt, CutsTowardZeroAndWrapsThe64BitValue)
     }
 }
 
-TEST(TruncateToInt, OfAnOverflowingParseIsZero)
-{
-    EXPECT_EQ(TruncateToInt(TextToNumber(T("1e999"))), 0);
-}
+TEST(TruncateToInt, OfAnOverflowingParseIsZero) { EXPECT_EQ(TruncateToInt(TextToNumber(T("1e999"))), 0); }
 
 // --- IntToText ------------------------------------------------------------
 

@@ -49,16 +49,17 @@ TEST_P(BodyCapacityTest, RegrowHoldsAtMostFiveQuartersOfTheLimit)
     EXPECT_LE(regrows, 16) << "the body grows in too many steps";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bodies, BodyCapacityTest,
-    ::testing::Values(GrowthCase{"AtTheDefaultLimit", 256 * MiB, 16 * 1024, 256 * MiB},
-                      GrowthCase{"JustOverAFifth", 256 * MiB, 16 * 1024, 256 * MiB / 5 + 1},
-                      GrowthCase{"SmallBodyLargeLimit", 256 * MiB, 16 * 1024, 100 * 1024},
-                      GrowthCase{"OnePieceOfTheWholeLimit", 8 * MiB, 8 * MiB, 8 * MiB},
-                      GrowthCase{"ByteByByte", 64 * 1024, 1, 64 * 1024},
-                      GrowthCase{"LimitBelowTheFirstBuffer", 1000, 300, 1000},
-                      GrowthCase{"OddPieces", 10 * MiB + 7, 12'345, 10 * MiB + 7}),
-    [](const ::testing::TestParamInfo<GrowthCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bodies, BodyCapacityTest,
+                         ::testing::Values(GrowthCase{"AtTheDefaultLimit", 256 * MiB, 16 * 1024, 256 * MiB},
+                                           GrowthCase{"JustOverAFifth", 256 * MiB, 16 * 1024, 256 * MiB / 5 + 1},
+                                           GrowthCase{"SmallBodyLargeLimit", 256 * MiB, 16 * 1024, 100 * 1024},
+                                           GrowthCase{"OnePieceOfTheWholeLimit", 8 * MiB, 8 * MiB, 8 * MiB},
+                                           GrowthCase{"ByteByByte", 64 * 1024, 1, 64 * 1024},
+                                           GrowthCase{"LimitBelowTheFirstBuffer", 1000, 300, 1000},
+                                           GrowthCase{"OddPieces", 10 * MiB + 7, 12'345, 10 * MiB + 7}),
+                         [](const ::testing::TestParamInfo<GrowthCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST(BodyCapacityTest, SmallBodiesGetSmallBuffers)
 {

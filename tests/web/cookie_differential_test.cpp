@@ -37,11 +37,11 @@ const std::vector<std::string> kHosts = {"home.example.org", "127.0.0.1"};
 struct GeneratedLine {
     std::string host;
     std::string line;
-    bool secure = false;             // a Secure attribute
-    bool innerTab = false;           // a tab inside a value
-    bool badMaxAge = false;          // a Max-Age that is no number
-    bool farExpiry = false;          // an expiry beyond 400 days from now
-    bool tabBeforeEquals = false;    // blanks holding a tab between a name and its "="
+    bool secure = false;           // a Secure attribute
+    bool innerTab = false;         // a tab inside a value
+    bool badMaxAge = false;        // a Max-Age that is no number
+    bool farExpiry = false;        // an expiry beyond 400 days from now
+    bool tabBeforeEquals = false;  // blanks holding a tab between a name and its "="
     bool foreignBeforeLastDomain = false;
     bool leadingEqualsName = false;  // nothing before the first "="
     bool loneDotDomain = false;      // a Domain of "." only
@@ -80,8 +80,8 @@ public:
         out.host = Pick(kHosts);
         const std::string name = Pick<std::string>({"a", "SID", "x_y", "Lang", "\xe6\x98\xa5\xe8\x8a\x82\xe5\x9b\x9e",
                                                     "\xb0\xa1", "n\xe5\xae\xb6", "", "a b"});
-        const std::string value = Pick<std::string>({"", "1", "zh", "v w", "\"q\"", "\xe5\xae\xb6\xe8\xb7\xaf", "a=b",
-                                                     "x\ty", "\xb0\xa1\xb0\xa2", "%41"});
+        const std::string value = Pick<std::string>(
+            {"", "1", "zh", "v w", "\"q\"", "\xe5\xae\xb6\xe8\xb7\xaf", "a=b", "x\ty", "\xb0\xa1\xb0\xa2", "%41"});
         out.innerTab = value.find('\t') != std::string::npos;
         out.leadingEqualsName = name.empty();
         if (OneIn(12)) {
@@ -428,14 +428,15 @@ TEST(CookieDifferentialTest, StoreReadsSetCookieLinesAsLibcurlDoesExceptWhereLis
             continue;
         }
         const auto& differences = DeliberateDifferences();
-        const auto reason = std::find_if(differences.begin(), differences.end(),
-                                         [&](const DeliberateDifference& d) { return d.applies(generated, ours, *theirs); });
+        const auto reason = std::find_if(differences.begin(), differences.end(), [&](const DeliberateDifference& d) {
+            return d.applies(generated, ours, *theirs);
+        });
         if (reason == differences.end()) {
             ++unexplained;
         }
         EXPECT_TRUE(reason != differences.end() || unexplained > 20)
-            << "host " << generated.host << ", line [" << generated.line << "]\n  program: "
-            << (ours.empty() ? "(nothing)" : ours.front())
+            << "host " << generated.host << ", line [" << generated.line
+            << "]\n  program: " << (ours.empty() ? "(nothing)" : ours.front())
             << "\n  libcurl: " << (theirs->empty() ? "(nothing)" : theirs->front());
         if (reason != differences.end()) {
             ++explained[reason->what];

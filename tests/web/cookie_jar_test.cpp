@@ -63,11 +63,12 @@ INSTANTIATE_TEST_SUITE_P(
         // RFC 6265 5.3 step 4: the last Domain counts, judged against the host that set it.
         CookieCase{"LastDomainCounts", "home.example.org", "foo", "bar; domain=example.org; domain=home.example.org",
                    ".home.example.org\tTRUE\t/\tFALSE\t0\tfoo\tbar"},
-        CookieCase{"EarlierForeignDomainOverruled", "home.example.org", "foo", "bar; domain=example.com; domain=example.org",
-                   ".example.org\tTRUE\t/\tFALSE\t0\tfoo\tbar"},
-        CookieCase{"LastForeignDomainRefuses", "home.example.org", "foo", "bar; domain=example.org; domain=example.com", ""},
-        CookieCase{"EmptyDomainIsNoDomain", "home.example.org", "foo", "bar; domain=example.org; domain=",
-                   ".example.org\tTRUE\t/\tFALSE\t0\tfoo\tbar"},
+        CookieCase{"EarlierForeignDomainOverruled", "home.example.org", "foo",
+                   "bar; domain=example.com; domain=example.org", ".example.org\tTRUE\t/\tFALSE\t0\tfoo\tbar"},
+        CookieCase{"LastForeignDomainRefuses", "home.example.org", "foo", "bar; domain=example.org; domain=example.com",
+                   ""},
+        CookieCase{"EmptyDomainIsNoDomain", "home.example.org", "foo",
+                   "bar; domain=example.org; domain=", ".example.org\tTRUE\t/\tFALSE\t0\tfoo\tbar"},
         CookieCase{"LoneDotDomainMeansHostOnly", "home.example.org", "foo", "bar; domain=example.org; domain=.",
                    "home.example.org\tFALSE\t/\tFALSE\t0\tfoo\tbar"},
         // 5.2.3: one leading dot goes, not two.
@@ -142,8 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         SendCase{"NoPathIsTheRoot", "www.example.com", "", "b=1; longer=2; wide=3"},
         SendCase{"DomainCookieOnTheDomain", "example.com", "/", "wide=3"},
         SendCase{"DomainCookieBelowIt", "a.b.example.com", "/", "wide=3"},
-        SendCase{"OtherHost", "example.org", "/", ""},
-        SendCase{"SuffixWithoutDot", "badexample.com", "/", ""},
+        SendCase{"OtherHost", "example.org", "/", ""}, SendCase{"SuffixWithoutDot", "badexample.com", "/", ""},
         SendCase{"AddressOnlyItsOwn", "127.0.0.1", "/", "ip=8"},
         SendCase{"AddressIsNoSubdomain", "1.127.0.0.1", "/", ""},
         SendCase{"SecureOnlyOverHttps", "www.example.com", "/", "b=1; longer=2; wide=3; safe=6", true}),
@@ -181,8 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"Utf8NameAndEqualsInTheValue", kUtf8Line + "=b; path=/", kUtf8Line + "=b"},
                       LineCase{"GbkNameKeepsItsEquals", "\xb0\xa1=\xb0\xa2", "\xb0\xa1=\xb0\xa2"},
                       LineCase{"NoEqualsAtAll", "\xe6\x98\xa5\xe8\x8a\x82", ""},
-                      LineCase{"NoEqualsAscii", "flag; path=/", ""},
-                      LineCase{"LeadingEquals", "=x", ""}),
+                      LineCase{"NoEqualsAscii", "flag; path=/", ""}, LineCase{"LeadingEquals", "=x", ""}),
     [](const ::testing::TestParamInfo<LineCase>& param) { return std::string(param.param.name); });
 
 TEST(SplitCookieLineTest, SplitsAtTheFirstEqualsACodePageSearchFinds)

@@ -54,23 +54,24 @@ const std::vector<std::string> kNeither = {"X-Mine: 1"};
 
 INSTANTIATE_TEST_SUITE_P(
     Hops, RedirectHopTest,
-    ::testing::Values(
-        HopCase{"FirstHop", {}, kAll, true},
-        HopCase{"Found", {{302, kFirst}}, kWithoutBodyHeaders, false},
-        HopCase{"SeeOther", {{303, kFirst}}, kWithoutBodyHeaders, false},
-        HopCase{"MovedPermanently", {{301, kFirst}}, kWithoutBodyHeaders, false},
-        HopCase{"TemporaryRepeats", {{307, kFirst}}, kAll, true},
-        HopCase{"PermanentRepeats", {{308, kFirst}}, kAll, true},
-        HopCase{"HostCaseIsTheSameOrigin", {{307, {"http", "A.Example.org", "80"}}}, kAll, true},
-        HopCase{"OtherHost", {{307, {"http", "b.example.org", "80"}}}, kWithoutCredentials, true},
-        HopCase{"OtherPort", {{307, {"http", "a.example.org", "8080"}}}, kWithoutCredentials, true},
-        HopCase{"OtherScheme", {{307, {"https", "a.example.org", "80"}}}, kWithoutCredentials, true},
-        HopCase{"OtherHostThenGet", {{302, {"http", "b.example.org", "80"}}}, kNeither, false},
-        // Once a redirect has turned the request into a GET, a 307 repeats that GET.
-        HopCase{"GetStaysAfterA307", {{302, kFirst}, {307, kFirst}}, kWithoutBodyHeaders, false},
-        // Credentials never come back, even when a later hop returns to the first origin.
-        HopCase{"BackToTheFirstOrigin", {{307, {"http", "b.example.org", "80"}}, {307, kFirst}}, kWithoutCredentials,
-                true}),
+    ::testing::Values(HopCase{"FirstHop", {}, kAll, true},
+                      HopCase{"Found", {{302, kFirst}}, kWithoutBodyHeaders, false},
+                      HopCase{"SeeOther", {{303, kFirst}}, kWithoutBodyHeaders, false},
+                      HopCase{"MovedPermanently", {{301, kFirst}}, kWithoutBodyHeaders, false},
+                      HopCase{"TemporaryRepeats", {{307, kFirst}}, kAll, true},
+                      HopCase{"PermanentRepeats", {{308, kFirst}}, kAll, true},
+                      HopCase{"HostCaseIsTheSameOrigin", {{307, {"http", "A.Example.org", "80"}}}, kAll, true},
+                      HopCase{"OtherHost", {{307, {"http", "b.example.org", "80"}}}, kWithoutCredentials, true},
+                      HopCase{"OtherPort", {{307, {"http", "a.example.org", "8080"}}}, kWithoutCredentials, true},
+                      HopCase{"OtherScheme", {{307, {"https", "a.example.org", "80"}}}, kWithoutCredentials, true},
+                      HopCase{"OtherHostThenGet", {{302, {"http", "b.example.org", "80"}}}, kNeither, false},
+                      // Once a redirect has turned the request into a GET, a 307 repeats that GET.
+                      HopCase{"GetStaysAfterA307", {{302, kFirst}, {307, kFirst}}, kWithoutBodyHeaders, false},
+                      // Credentials never come back, even when a later hop returns to the first origin.
+                      HopCase{"BackToTheFirstOrigin",
+                              {{307, {"http", "b.example.org", "80"}}, {307, kFirst}},
+                              kWithoutCredentials,
+                              true}),
     [](const ::testing::TestParamInfo<HopCase>& param) { return std::string(param.param.name); });
 
 TEST(RedirectPolicyTest, FollowsTheFiveRedirectStatusesWithALocationTenTimes)
@@ -128,17 +129,16 @@ const std::string kUtf8Line = "\xe6\x98\xa5\xe8\x8a\x82\xe5\x9b\x9e=\xe5\xae\xb6
 
 INSTANTIATE_TEST_SUITE_P(
     Cookies, RedirectCookieTest,
-    ::testing::Values(CookieCase{"GivenOnly", {}, {}, kFirst, "given=1"},
-                      CookieCase{"SetOnTheWay", {}, {"hop=1; path=/"}, kFirst, "given=1; hop=1"},
-                      CookieCase{"ReplacedOnTheWay", {}, {"given=2"}, kFirst, "given=2"},
-                      CookieCase{"DeletedOnTheWay", {}, {"given=; max-age=0"}, kFirst, ""},
-                      CookieCase{"ReadAsTheStoreReadsIt", {}, {kUtf8Line}, kFirst, "given=1; " + kUtf8Line},
-                      CookieCase{"NotToAnotherHost", {}, {"hop=1"}, kOther, ""},
-                      CookieCase{"DomainCookieToAnotherHostBelowIt", {}, {"wide=1; domain=example.org"}, kOther,
-                                 "wide=1"},
-                      CookieCase{"CallersLineGoesInstead", {"Cookie: mine=1"}, {"hop=1"}, kFirst, ""},
-                      CookieCase{"CallersLineStaysBehind", {"Cookie: mine=1"}, {"wide=1; domain=example.org"},
-                                 kOther, "wide=1"}),
+    ::testing::Values(
+        CookieCase{"GivenOnly", {}, {}, kFirst, "given=1"},
+        CookieCase{"SetOnTheWay", {}, {"hop=1; path=/"}, kFirst, "given=1; hop=1"},
+        CookieCase{"ReplacedOnTheWay", {}, {"given=2"}, kFirst, "given=2"},
+        CookieCase{"DeletedOnTheWay", {}, {"given=; max-age=0"}, kFirst, ""},
+        CookieCase{"ReadAsTheStoreReadsIt", {}, {kUtf8Line}, kFirst, "given=1; " + kUtf8Line},
+        CookieCase{"NotToAnotherHost", {}, {"hop=1"}, kOther, ""},
+        CookieCase{"DomainCookieToAnotherHostBelowIt", {}, {"wide=1; domain=example.org"}, kOther, "wide=1"},
+        CookieCase{"CallersLineGoesInstead", {"Cookie: mine=1"}, {"hop=1"}, kFirst, ""},
+        CookieCase{"CallersLineStaysBehind", {"Cookie: mine=1"}, {"wide=1; domain=example.org"}, kOther, "wide=1"}),
     [](const ::testing::TestParamInfo<CookieCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

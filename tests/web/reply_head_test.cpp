@@ -40,19 +40,19 @@ TEST_P(ReadHeadLineTest, KindTextNameAndValue)
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ReadHeadLineTest,
-    ::testing::Values(
-        LineCase{"StatusLine", "HTTP/1.1 302 Found\r\n", Kind::Status, "HTTP/1.1 302 Found", "", ""},
-        LineCase{"EndOfHead", "\r\n", Kind::End, "", "", ""},
-        LineCase{"BareLf", "\n", Kind::End, "", "", ""},
-        LineCase{"Field", "Location: /next\r\n", Kind::Field, "Location: /next", "Location", "/next"},
-        LineCase{"ValueKeepsLaterColons", "Location:http://h:8/a\r\n", Kind::Field, "Location:http://h:8/a",
-                 "Location", "http://h:8/a"},
-        LineCase{"BlanksAroundBothTrimmed", " Set-Cookie \t:\t a=1; b \r\n", Kind::Field,
-                 " Set-Cookie \t:\t a=1; b ", "Set-Cookie", "a=1; b"},
-        LineCase{"NoColonIsAllName", "garbage\r\n", Kind::Field, "garbage", "garbage", ""},
-        LineCase{"EmptyValue", "X-Empty:\r\n", Kind::Field, "X-Empty:", "X-Empty", ""},
-        LineCase{"LowerCaseHttpIsAField", "http/1.1 200\r\n", Kind::Field, "http/1.1 200", "http/1.1 200", ""},
-        LineCase{"InnerCrKept", "A: b\rc\r\r\n\n", Kind::Field, "A: b\rc", "A", "b\rc"}),
+    ::testing::Values(LineCase{"StatusLine", "HTTP/1.1 302 Found\r\n", Kind::Status, "HTTP/1.1 302 Found", "", ""},
+                      LineCase{"EndOfHead", "\r\n", Kind::End, "", "", ""},
+                      LineCase{"BareLf", "\n", Kind::End, "", "", ""},
+                      LineCase{"Field", "Location: /next\r\n", Kind::Field, "Location: /next", "Location", "/next"},
+                      LineCase{"ValueKeepsLaterColons", "Location:http://h:8/a\r\n", Kind::Field,
+                               "Location:http://h:8/a", "Location", "http://h:8/a"},
+                      LineCase{"BlanksAroundBothTrimmed", " Set-Cookie \t:\t a=1; b \r\n", Kind::Field,
+                               " Set-Cookie \t:\t a=1; b ", "Set-Cookie", "a=1; b"},
+                      LineCase{"NoColonIsAllName", "garbage\r\n", Kind::Field, "garbage", "garbage", ""},
+                      LineCase{"EmptyValue", "X-Empty:\r\n", Kind::Field, "X-Empty:", "X-Empty", ""},
+                      LineCase{"LowerCaseHttpIsAField", "http/1.1 200\r\n", Kind::Field, "http/1.1 200", "http/1.1 200",
+                               ""},
+                      LineCase{"InnerCrKept", "A: b\rc\r\r\n\n", Kind::Field, "A: b\rc", "A", "b\rc"}),
     [](const ::testing::TestParamInfo<LineCase>& param) { return std::string(param.param.name); });
 
 TEST(IsHeaderNamedTest, IgnoresAsciiCaseOnlyAndOnlyForFields)

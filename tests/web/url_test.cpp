@@ -69,11 +69,17 @@ TEST(Url, FurtherSearchRuleCases)
         {"path keeps its case", "http://H.COM/A/B", "h.com", "h.com", 80, "/A/B"},
         {"double-byte host stays as it is", "http://\xD6\xD0\xCE\xC4.COM/a", "\xD6\xD0\xCE\xC4.com",
          "\xD6\xD0\xCE\xC4.com", 80, "/a"},
-        {"second byte 'A' is not lowered", "http://\x81" "A.com/", "\x81" "A.com", "\x81" "A.com", 80, "/"},
+        {"second byte 'A' is not lowered",
+         "http://\x81"
+         "A.com/",
+         "\x81"
+         "A.com",
+         "\x81"
+         "A.com",
+         80, "/"},
         {"a '/' second byte does not end the host", "http://a\x81/b/c", "a\x81/b", "a\x81/b", 80, "/c"},
         {"a ':' second byte does not start the port", "http://a\x81:b:81/", "a\x81:b", "a\x81:b:81", 81, "/"},
-        {"later http:// counts when the first is upper-case", "HTTP://x/?http://y.org/z", "y.org", "y.org", 80,
-         "/z"},
+        {"later http:// counts when the first is upper-case", "HTTP://x/?http://y.org/z", "y.org", "y.org", 80, "/z"},
         {"no scheme, no slash", "example.com", "example.com", "example.com", 80, "/"},
         {"only a slash", "/", "", "", 80, "/"},
     };

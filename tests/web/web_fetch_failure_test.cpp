@@ -75,14 +75,10 @@ struct UnreachableCase {
 TEST(ExchangeTest, HostThatCannotBeReachedEndsBeforeAnythingIsSent)
 {
     const UnreachableCase cases[] = {
-        {"reserved .invalid name", "nohost.invalid", 80},
-        {"bare INVALID with a final dot", "INVALID.", 80},
-        {"refused port", "127.0.0.1", ClosedPort()},
-        {"negative port", "127.0.0.1", -1},
-        {"port above 65535", "127.0.0.1", 65536},
-        {"empty host", "", 80},
-        {"name of 254 bytes", LongHostName(254), 80},
-        {"name of 64 KiB", LongHostName(65'536), 80},
+        {"reserved .invalid name", "nohost.invalid", 80}, {"bare INVALID with a final dot", "INVALID.", 80},
+        {"refused port", "127.0.0.1", ClosedPort()},      {"negative port", "127.0.0.1", -1},
+        {"port above 65535", "127.0.0.1", 65536},         {"empty host", "", 80},
+        {"name of 254 bytes", LongHostName(254), 80},     {"name of 64 KiB", LongHostName(65'536), 80},
     };
     for (const UnreachableCase& c : cases) {
         http::ExchangeRequest request;

@@ -95,8 +95,7 @@ struct CredentialCase {
 
 void PrintTo(const CredentialCase& row, std::ostream* out) { *out << row.name; }
 
-class RedirectCredentialTest : public WebFetchRedirectTest,
-                               public ::testing::WithParamInterface<CredentialCase> {};
+class RedirectCredentialTest : public WebFetchRedirectTest, public ::testing::WithParamInterface<CredentialCase> {};
 
 TEST_P(RedirectCredentialTest, CookiesAndAuthorizationStayWithTheirHost)
 {
@@ -120,11 +119,12 @@ TEST_P(RedirectCredentialTest, CookiesAndAuthorizationStayWithTheirHost)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Hosts, RedirectCredentialTest,
-    ::testing::Values(CredentialCase{"SameHost", "127.0.0.1", true},
-                      CredentialCase{"AnotherHost", "localhost", false}),
-    [](const ::testing::TestParamInfo<CredentialCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Hosts, RedirectCredentialTest,
+                         ::testing::Values(CredentialCase{"SameHost", "127.0.0.1", true},
+                                           CredentialCase{"AnotherHost", "localhost", false}),
+                         [](const ::testing::TestParamInfo<CredentialCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 }  // namespace
 }  // namespace tamlo

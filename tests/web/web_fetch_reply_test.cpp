@@ -149,8 +149,8 @@ protected:
     void SetUp() override
     {
         WebFetchReplyTest::SetUp();
-        http::SetTimeouts({std::chrono::milliseconds(2000), std::chrono::milliseconds(1000),
-                           std::chrono::milliseconds(2500)});
+        http::SetTimeouts(
+            {std::chrono::milliseconds(2000), std::chrono::milliseconds(1000), std::chrono::milliseconds(2500)});
     }
 };
 

@@ -64,10 +64,10 @@ TEST_F(WebFetchRequestTest, PostAddsContentTypeAndLengthAndSendsTheBody)
     EXPECT_EQ(headers.Str(), kAcceptLine + "\r\nReferer: " + url +
                                  "\r\nAccept-Language: zh-cn\r\n"
                                  "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 27\r\n");
-    EXPECT_EQ(LinesWithoutHost(echoed),
-              (Lines{"POST /echo/post HTTP/1.1", kUserAgentLine, kAcceptLine, "Referer: " + url,
-                     "Accept-Language: zh-cn", "Content-Type: application/x-www-form-urlencoded",
-                     "Content-Length: 27"}));
+    EXPECT_EQ(
+        LinesWithoutHost(echoed),
+        (Lines{"POST /echo/post HTTP/1.1", kUserAgentLine, kAcceptLine, "Referer: " + url, "Accept-Language: zh-cn",
+               "Content-Type: application/x-www-form-urlencoded", "Content-Length: 27"}));
     EXPECT_EQ(echoed.body, postData);
 }
 
@@ -126,17 +126,21 @@ TEST_P(CallerBlockTest, DefaultsAreAddedOnlyWhereTheBlockLacksThem)
 
 INSTANTIATE_TEST_SUITE_P(
     Blocks, CallerBlockTest,
-    ::testing::Values(
-        CallerBlockCase{"LowerCaseAccept", "accept: text/plain\r\n",
-                        {"accept: text/plain", "Referer: {url}", "Accept-Language: zh-cn"}},
-        CallerBlockCase{"XAcceptSuppressesAccept", "X-Accept: 1\r\n",
-                        {"X-Accept: 1", "Referer: {url}", "Accept-Language: zh-cn"}},
-        CallerBlockCase{"AcceptWithoutSpaceDoesNot", "Accept:text/x\r\n",
-                        {"Accept:text/x", kAcceptLine, "Referer: {url}", "Accept-Language: zh-cn"}},
-        CallerBlockCase{"OwnRefererAndLanguage", "Referer: http://a/\r\nAccept-Language: en\r\n",
-                        {"Referer: http://a/", "Accept-Language: en", kAcceptLine}},
-        CallerBlockCase{"BlockWithoutLineEndJoinsTheFirstDefault", "X-A: 1",
-                        {"X-A: 1" + kAcceptLine, "Referer: {url}", "Accept-Language: zh-cn"}}),
+    ::testing::Values(CallerBlockCase{"LowerCaseAccept",
+                                      "accept: text/plain\r\n",
+                                      {"accept: text/plain", "Referer: {url}", "Accept-Language: zh-cn"}},
+                      CallerBlockCase{"XAcceptSuppressesAccept",
+                                      "X-Accept: 1\r\n",
+                                      {"X-Accept: 1", "Referer: {url}", "Accept-Language: zh-cn"}},
+                      CallerBlockCase{"AcceptWithoutSpaceDoesNot",
+                                      "Accept:text/x\r\n",
+                                      {"Accept:text/x", kAcceptLine, "Referer: {url}", "Accept-Language: zh-cn"}},
+                      CallerBlockCase{"OwnRefererAndLanguage",
+                                      "Referer: http://a/\r\nAccept-Language: en\r\n",
+                                      {"Referer: http://a/", "Accept-Language: en", kAcceptLine}},
+                      CallerBlockCase{"BlockWithoutLineEndJoinsTheFirstDefault",
+                                      "X-A: 1",
+                                      {"X-A: 1" + kAcceptLine, "Referer: {url}", "Accept-Language: zh-cn"}}),
     [](const ::testing::TestParamInfo<CallerBlockCase>& param) { return std::string(param.param.name); });
 
 TEST_F(WebFetchRequestTest, MethodGoesOutAsWritten)
@@ -193,12 +197,10 @@ TEST_F(WebFetchRequestTest, ProxyCarriesTheRequest)
 
 TEST_F(WebFetchRequestTest, TypedBytesCannotSplitTheRequest)
 {
-    const std::string url =
-        server_.Url("/echo?a=1 2&b=\r\nX-Injected: y\t\x7f#f+%41\xb0\xa1/../z");
+    const std::string url = server_.Url("/echo?a=1 2&b=\r\nX-Injected: y\t\x7f#f+%41\xb0\xa1/../z");
     const EchoedRequest echoed = Fetch(url, "GET");
 
-    EXPECT_EQ(echoed.requestLine,
-              "GET /echo?a=1%202&b=%0D%0AX-Injected:%20y%09%7F#f+%41\xb0\xa1/../z HTTP/1.1");
+    EXPECT_EQ(echoed.requestLine, "GET /echo?a=1%202&b=%0D%0AX-Injected:%20y%09%7F#f+%41\xb0\xa1/../z HTTP/1.1");
     EXPECT_EQ(LinesWithoutHost(echoed),
               (Lines{echoed.requestLine, kUserAgentLine, kAcceptLine,
                      "Referer: " + server_.Url("/echo?a=1 2&b=%0D%0AX-Injected: y%09%7F#f+%41\xb0\xa1/../z"),

@@ -15,8 +15,8 @@
 
 #include "echoed_request.h"
 #include "history/temp_folder.h"
-#include "text/text_operations.h"
 #include "stand_in_server.h"
+#include "text/text_operations.h"
 #include "web/cookie_jar.h"
 #include "web/http_settings.h"
 #include "web/web_fetch.h"
@@ -105,8 +105,8 @@ TEST_P(CertificateTest, RedirectToHttpsIsFollowedOnlyToAVerifiedServer)
     const CertificateCase& c = GetParam();
     TrustTheTestCa(c.trustTheTestCa);
     Text responseHeaders("old");
-    const Bytes body = WebFetch(Text(ViaRedirect(c.host, c.listener, "/echo/secure")), Text(), Text(), nullptr,
-                                Text(), &responseHeaders);
+    const Bytes body = WebFetch(Text(ViaRedirect(c.host, c.listener, "/echo/secure")), Text(), Text(), nullptr, Text(),
+                                &responseHeaders);
 
     if (std::string(c.requestLine).empty()) {
         EXPECT_EQ(body, Bytes());
@@ -119,12 +119,12 @@ TEST_P(CertificateTest, RedirectToHttpsIsFollowedOnlyToAVerifiedServer)
 
 INSTANTIATE_TEST_SUITE_P(
     Certificates, CertificateTest,
-    ::testing::Values(
-        CertificateCase{"SignedByTheTestCa", "localhost", kGood, true, "GET /echo/secure HTTP/1.1"},
-        CertificateCase{"SignedByTheTestCaForTheAddress", "127.0.0.1", kGood, true, "GET /echo/secure HTTP/1.1"},
-        CertificateCase{"IssuedForAnotherName", "localhost", kWrongName, true, ""},
-        CertificateCase{"SignedByAnUnknownCa", "localhost", kUnknownCa, true, ""},
-        CertificateCase{"TestCaNotInTheSystemStore", "localhost", kGood, false, ""}),
+    ::testing::Values(CertificateCase{"SignedByTheTestCa", "localhost", kGood, true, "GET /echo/secure HTTP/1.1"},
+                      CertificateCase{"SignedByTheTestCaForTheAddress", "127.0.0.1", kGood, true,
+                                      "GET /echo/secure HTTP/1.1"},
+                      CertificateCase{"IssuedForAnotherName", "localhost", kWrongName, true, ""},
+                      CertificateCase{"SignedByAnUnknownCa", "localhost", kUnknownCa, true, ""},
+                      CertificateCase{"TestCaNotInTheSystemStore", "localhost", kGood, false, ""}),
     [](const ::testing::TestParamInfo<CertificateCase>& param) { return std::string(param.param.name); });
 
 TEST_F(WebFetchTlsTest, SecureCookieGoesOnlyOverHttps)

@@ -65,8 +65,8 @@ public:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
-        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            listen(listener_, 0) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener_, 0) != 0 ||
+            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
             return;
         }
         port_ = ntohs(address.sin_port);
@@ -139,8 +139,8 @@ TEST_F(WebFetchWaitTest, ServerThatStallsBeforeTheStatusLineLeavesThePumpRunning
     const milliseconds gap = FetchNotingThePump(server_.Url("/late?ms=1500"), body, responseHeaders);
 
     EXPECT_EQ(body, Bytes(std::string("late")));
-    EXPECT_LE(gap.count(), (kMaxPumpGap + lateness_).count()) << "the process was woken up to "
-                                                                << lateness_.count() << " ms late";
+    EXPECT_LE(gap.count(), (kMaxPumpGap + lateness_).count())
+        << "the process was woken up to " << lateness_.count() << " ms late";
 }
 
 TEST_F(WebFetchWaitTest, ConnectThatHangsLeavesThePumpRunningAndEndsUnreachable)
@@ -159,8 +159,8 @@ TEST_F(WebFetchWaitTest, ConnectThatHangsLeavesThePumpRunningAndEndsUnreachable)
 
     EXPECT_EQ(body, FailureMarker());
     EXPECT_EQ(responseHeaders, Text("untouched"));
-    EXPECT_LE(gap.count(), (kMaxPumpGap + lateness_).count()) << "the process was woken up to "
-                                                                << lateness_.count() << " ms late";
+    EXPECT_LE(gap.count(), (kMaxPumpGap + lateness_).count())
+        << "the process was woken up to " << lateness_.count() << " ms late";
     // took includes the process's first exchange (libcurl and its TLS
     // library set up once, a stand-in round trip): two seconds cover it.
     EXPECT_GE(took.count(), (kConnectTimeout - milliseconds(100)).count());
@@ -183,9 +183,8 @@ TEST_F(WebFetchWaitTest, NestedCommandDuringASlowReplyCostsItNoneOfItsTime)
     });
 
     Text responseHeaders;
-    const Bytes body =
-        WebFetch(Text(server_.Url("/slow-big?n=" + std::to_string(kSize))), Text(), Text(), nullptr, Text(),
-                 &responseHeaders);
+    const Bytes body = WebFetch(Text(server_.Url("/slow-big?n=" + std::to_string(kSize))), Text(), Text(), nullptr,
+                                Text(), &responseHeaders);
 
     EXPECT_EQ(nestedReply, Text("late"));
     EXPECT_EQ(body.Length(), static_cast<int>(kSize));
