@@ -42,11 +42,13 @@ link_line_of() {
   fi
 }
 
-# What the program links, one name a line: loaded libraries, then the
-# libraries of its link line (object files and flags other than -l are not
-# libraries).
+# What the program links, one name a line: loaded libraries, the libraries it
+# opens itself at run time (dlopen takes a file name the binary holds as a
+# string, such as libcurl.so.4), then the libraries of its link line (object
+# files and flags other than -l are not libraries).
 linked_by() {
   objdump -p "$1" | sed -n 's/^ *NEEDED *//p; s/^\s*DLL Name: *//p'
+  strings -a "$1" | grep -oE '^lib[A-Za-z0-9_+-]+\.so\.[0-9]+$' || true
   local token
   for token in $(link_line_of "$1"); do
     case "$token" in
@@ -89,6 +91,11 @@ while read -r component; do
 done < <(grep -v '^\s*\(#\|$\)' "$list" | awk '{print $3}' | sort -u)
 
 for program in "${programs[@]}"; do
+  if [ ! -f "$program" ]; then
+    echo "check-notices: $program: no such program" >&2
+    failed=1
+    continue
+  fi
   platform="$(platform_of "$program")"
   count=0
   while IFS= read -r library; do

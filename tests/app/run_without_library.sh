@@ -28,6 +28,7 @@ found=$(ldconfig -p | awk -v soname="$soname" '$1 == soname { print $NF; exit }'
 [ -n "$found" ] || { echo "FAILED: no $soname installed to hide (scripts/setup.sh installs it)"; exit 1; }
 folder=$(dirname "$(readlink -f "$found")")
 
+# shellcheck disable=SC2016 # the inner script expands its own arguments
 unshare --mount -- bash -c '
   set -e
   soname=$1 folder=$2
