@@ -32,14 +32,18 @@ if [ ${#programs[@]} -eq 0 ]; then
 fi
 
 # The link line CMake used for a program, when its build folder kept one
-# (Makefile generators: CMakeFiles/<target>.dir/link.txt).
+# (Makefile generators: CMakeFiles/<target>.dir/link.txt, in the folder of the
+# CMakeLists.txt that made the target, which need not be where the program
+# lands: look through the whole build tree the program belongs to).
 link_line_of() {
   local dir name
-  dir="$(dirname "$1")"
+  dir="$(cd "$(dirname "$1")" && pwd)"
   name="$(basename "$1" .exe)"
-  if [ -f "$dir/CMakeFiles/$name.dir/link.txt" ]; then
-    cat "$dir/CMakeFiles/$name.dir/link.txt"
-  fi
+  while [ "$dir" != / ] && [ ! -f "$dir/CMakeCache.txt" ]; do
+    dir="$(dirname "$dir")"
+  done
+  [ -f "$dir/CMakeCache.txt" ] || return 0
+  find "$dir" -path "*/CMakeFiles/$name.dir/link.txt" -exec cat {} + 2>/dev/null
 }
 
 # What the program links, one name a line: loaded libraries, the libraries it
