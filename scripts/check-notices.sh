@@ -11,6 +11,7 @@
 #   bash scripts/check-notices.sh [PROGRAM...]
 #
 # Without arguments: every tamlo_shorturl and tamlo_shorturl.exe under build*/
+# but build-asan/
 # (at least one must exist). NOTICES_LIST names another list (for the check's
 # own test).
 set -euo pipefail
@@ -23,7 +24,9 @@ programs=("$@")
 if [ ${#programs[@]} -eq 0 ]; then
   while IFS= read -r found; do
     programs+=("$found")
-  done < <(find build* -path '*/CMakeFiles' -prune -o -type f \
+  # The programs as shipped: not the sanitizer build, which links the
+  # sanitizers' runtimes and is never given to anyone.
+  done < <(find build* -path 'build-asan' -prune -o -path '*/CMakeFiles' -prune -o -type f \
              \( -name tamlo_shorturl -o -name tamlo_shorturl.exe \) -print 2>/dev/null | sort)
 fi
 if [ ${#programs[@]} -eq 0 ]; then
