@@ -67,7 +67,8 @@ linked_by() {
 }
 
 platform_of() {
-  if objdump -f "$1" | grep -q 'file format pe'; then
+  # Not a pipe into grep -q: under pipefail its early exit could fail objdump.
+  if [[ $(objdump -f "$1") == *'file format pe'* ]]; then
     echo windows
   else
     echo linux
