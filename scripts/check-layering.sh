@@ -66,7 +66,7 @@ check() {
 
 # A clean small tree, then each violation planted alone in a copy of it.
 self_test() {
-  local work failures=0 case_name
+  local work failures=0
   work=$(mktemp -d)
   trap 'rm -rf "$work"' RETURN
   local folder

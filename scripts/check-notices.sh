@@ -11,6 +11,7 @@
 #   bash scripts/check-notices.sh [PROGRAM...]
 #
 # Without arguments: every tamlo_shorturl and tamlo_shorturl.exe under build*/
+# but build-asan/
 # (at least one must exist). NOTICES_LIST names another list (for the check's
 # own test).
 set -euo pipefail
@@ -23,7 +24,9 @@ programs=("$@")
 if [ ${#programs[@]} -eq 0 ]; then
   while IFS= read -r found; do
     programs+=("$found")
-  done < <(find build* -path '*/CMakeFiles' -prune -o -type f \
+  # The programs as shipped: not the sanitizer build, which links the
+  # sanitizers' runtimes and is never given to anyone.
+  done < <(find build* -path 'build-asan' -prune -o -path '*/CMakeFiles' -prune -o -type f \
              \( -name tamlo_shorturl -o -name tamlo_shorturl.exe \) -print 2>/dev/null | sort)
 fi
 if [ ${#programs[@]} -eq 0 ]; then
@@ -32,21 +35,27 @@ if [ ${#programs[@]} -eq 0 ]; then
 fi
 
 # The link line CMake used for a program, when its build folder kept one
-# (Makefile generators: CMakeFiles/<target>.dir/link.txt).
+# (Makefile generators: CMakeFiles/<target>.dir/link.txt, in the folder of the
+# CMakeLists.txt that made the target, which need not be where the program
+# lands: look through the whole build tree the program belongs to).
 link_line_of() {
   local dir name
-  dir="$(dirname "$1")"
+  dir="$(cd "$(dirname "$1")" && pwd)"
   name="$(basename "$1" .exe)"
-  if [ -f "$dir/CMakeFiles/$name.dir/link.txt" ]; then
-    cat "$dir/CMakeFiles/$name.dir/link.txt"
-  fi
+  while [ "$dir" != / ] && [ ! -f "$dir/CMakeCache.txt" ]; do
+    dir="$(dirname "$dir")"
+  done
+  [ -f "$dir/CMakeCache.txt" ] || return 0
+  find "$dir" -path "*/CMakeFiles/$name.dir/link.txt" -exec cat {} + 2>/dev/null
 }
 
-# What the program links, one name a line: loaded libraries, then the
-# libraries of its link line (object files and flags other than -l are not
-# libraries).
+# What the program links, one name a line: loaded libraries, the libraries it
+# opens itself at run time (dlopen takes a file name the binary holds as a
+# string, such as libcurl.so.4), then the libraries of its link line (object
+# files and flags other than -l are not libraries).
 linked_by() {
   objdump -p "$1" | sed -n 's/^ *NEEDED *//p; s/^\s*DLL Name: *//p'
+  strings -a "$1" | grep -oE '^lib[A-Za-z0-9_+-]+\.so\.[0-9]+$' || true
   local token
   for token in $(link_line_of "$1"); do
     case "$token" in
@@ -58,7 +67,8 @@ linked_by() {
 }
 
 platform_of() {
-  if objdump -f "$1" | grep -q 'file format pe'; then
+  # Not a pipe into grep -q: under pipefail its early exit could fail objdump.
+  if [[ $(objdump -f "$1") == *'file format pe'* ]]; then
     echo windows
   else
     echo linux
@@ -89,6 +99,11 @@ while read -r component; do
 done < <(grep -v '^\s*\(#\|$\)' "$list" | awk '{print $3}' | sort -u)
 
 for program in "${programs[@]}"; do
+  if [ ! -f "$program" ]; then
+    echo "check-notices: $program: no such program" >&2
+    failed=1
+    continue
+  fi
   platform="$(platform_of "$program")"
   count=0
   while IFS= read -r library; do

@@ -5,6 +5,7 @@
 # Xvfb, closed by an Esc key press) and purges it again, checking that nothing
 # of it is left under /usr. apt-get runs as root (through sudo when not root).
 # Ends with "N passed, N failed".
+# shellcheck disable=SC2016 # each check's inner bash -c script expands its own arguments
 set -euo pipefail
 cd "$(dirname "$0")/.."
 as_root=()

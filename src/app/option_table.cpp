@@ -23,7 +23,10 @@ std::string OptionTable(const std::vector<OptionHelp>& options)
     for (const OptionHelp& option : options) {
         std::string left = std::string(Indent, ' ') + option.names;
         for (const std::string& line : option.description) {
-            table += left + std::string(column - DisplayWidth(left), ' ') + line + '\n';
+            table += left;
+            table.append(column - DisplayWidth(left), ' ');
+            table += line;
+            table += '\n';
             left.clear();
         }
         if (option.description.empty()) {

@@ -8,10 +8,26 @@ namespace tamlo {
 
 namespace {
 
-#define TAMLO_SQLITE_FUNCTIONS(X)                                                                                 \
-    X(open_v2)                                                                                                    \
-    X(close_v2) X(extended_result_codes) X(busy_timeout) X(exec) X(prepare_v2) X(finalize) X(step) X(bind_text64) \
-        X(bind_int64) X(column_text) X(column_bytes) X(column_int64) X(errmsg) X(errstr) X(system_errno)
+// One line per function: the formatter would reflow a macro list anew on each run.
+// clang-format off
+#define TAMLO_SQLITE_FUNCTIONS(X) \
+    X(open_v2) \
+    X(close_v2) \
+    X(extended_result_codes) \
+    X(busy_timeout) \
+    X(exec) \
+    X(prepare_v2) \
+    X(finalize) \
+    X(step) \
+    X(bind_text64) \
+    X(bind_int64) \
+    X(column_text) \
+    X(column_bytes) \
+    X(column_int64) \
+    X(errmsg) \
+    X(errstr) \
+    X(system_errno)
+// clang-format on
 
 #if TAMLO_SQLITE_LINKED
 const SqliteFunctions* Bind()

@@ -48,7 +48,7 @@ QString QrSaveFolder()
     if (!LastSaveFolder().isEmpty() && QFileInfo(LastSaveFolder()).isDir()) {
         return LastSaveFolder();
     }
-    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     // Qt names ~/Pictures even where nobody ever made it.
     if (!pictures.isEmpty() && QFileInfo(pictures).isDir()) {
         return pictures;

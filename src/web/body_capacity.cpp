@@ -7,7 +7,7 @@ namespace tamlo::http {
 namespace {
 
 // The first buffer: one of libcurl's usual pieces.
-constexpr std::size_t SmallestCapacity = 16 * 1024;
+constexpr std::size_t SmallestCapacity = std::size_t{16} * 1024;
 
 }  // namespace
 

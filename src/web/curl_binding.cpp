@@ -68,6 +68,8 @@ void* BindCurlFunction(const char* function)
     }
 #endif
 
+// Constant-initialised (constinit): nothing runs, so nothing can throw.
+// NOLINTNEXTLINE(cert-err58-cpp)
 constinit CurlFunctions curl{
     .global_init = TAMLO_CURL_ENTRY(curl_global_init),
     .global_init_mem = TAMLO_CURL_ENTRY(curl_global_init_mem),

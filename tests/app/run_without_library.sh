@@ -24,10 +24,13 @@ for tool in unshare mount ldconfig; do
 done
 soname=$1
 shift
-found=$(ldconfig -p | awk -v soname="$soname" '$1 == soname { print $NF; exit }')
+# awk reads the whole list: leaving early would end ldconfig with SIGPIPE,
+# which pipefail turns into a silent failure of this script.
+found=$(ldconfig -p | awk -v soname="$soname" '$1 == soname && found == "" { found = $NF } END { print found }')
 [ -n "$found" ] || { echo "FAILED: no $soname installed to hide (scripts/setup.sh installs it)"; exit 1; }
 folder=$(dirname "$(readlink -f "$found")")
 
+# shellcheck disable=SC2016 # the inner script expands its own arguments
 unshare --mount -- bash -c '
   set -e
   soname=$1 folder=$2

@@ -21,7 +21,7 @@ fi
 # name of the case | lines removed from the list (grep -E) | library the check must name
 cases=(
   "loaded at run time|^linux +libqrencode\.so\.4 |libqrencode.so.4"
-  "on the link line|^linux +libcurl\.so |libcurl.so"
+  "on the link line|^linux +-lm |-lm"
   "archive built in|^any +libduktape_timed\.a |libduktape_timed.a"
   "C runtime|^linux +libc\.so\.6 |libc.so.6"
 )

@@ -528,6 +528,7 @@ TEST_F(HistoryDialogTest, ColumnsKeepTheirWidthWhenEmptyOrCleared)
     auto* list = dialog->findChild<QTreeWidget*>(QStringLiteral("historyList"));
     const int columns = 3;  // the last one stretches to the dialog's edge
     std::vector<int> filled;
+    filled.reserve(columns);
     for (int column = 0; column < columns; ++column) {
         filled.push_back(list->columnWidth(column));
     }

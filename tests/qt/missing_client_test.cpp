@@ -5,8 +5,8 @@
 // stand-in libcurl.so.4 that lacks curl_url on LD_LIBRARY_PATH, and where no
 // libcurl.so.4 can be found at all; TAMLO_MISSING_FUNCTION names the
 // function each case must report (the first one bound is curl_global_init).
-#include <signal.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <cstdio>
 #include <cstdlib>

@@ -201,7 +201,7 @@ TEST(ReadUtf8CharacterTest, AgreesWithTheCLibraryOnSequencesAroundEveryEdge)
 {
     std::vector<std::string> sequences;
     for (int lead = 0; lead <= 0xFF; ++lead) {
-        sequences.push_back(std::string(1, static_cast<char>(lead)));
+        sequences.emplace_back(1, static_cast<char>(lead));
         for (int second = 0x01; second <= 0xFF; ++second) {
             const std::string two{static_cast<char>(lead), static_cast<char>(second)};
             sequences.push_back(two);

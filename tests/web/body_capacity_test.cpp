@@ -13,7 +13,8 @@
 namespace tamlo::http {
 namespace {
 
-constexpr std::size_t MiB = 1024 * 1024;
+constexpr std::size_t KiB = 1024;
+constexpr std::size_t MiB = KiB * 1024;
 
 struct GrowthCase {
     const char* name;
@@ -50,11 +51,11 @@ TEST_P(BodyCapacityTest, RegrowHoldsAtMostFiveQuartersOfTheLimit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bodies, BodyCapacityTest,
-                         ::testing::Values(GrowthCase{"AtTheDefaultLimit", 256 * MiB, 16 * 1024, 256 * MiB},
-                                           GrowthCase{"JustOverAFifth", 256 * MiB, 16 * 1024, 256 * MiB / 5 + 1},
-                                           GrowthCase{"SmallBodyLargeLimit", 256 * MiB, 16 * 1024, 100 * 1024},
+                         ::testing::Values(GrowthCase{"AtTheDefaultLimit", 256 * MiB, 16 * KiB, 256 * MiB},
+                                           GrowthCase{"JustOverAFifth", 256 * MiB, 16 * KiB, 256 * MiB / 5 + 1},
+                                           GrowthCase{"SmallBodyLargeLimit", 256 * MiB, 16 * KiB, 100 * KiB},
                                            GrowthCase{"OnePieceOfTheWholeLimit", 8 * MiB, 8 * MiB, 8 * MiB},
-                                           GrowthCase{"ByteByByte", 64 * 1024, 1, 64 * 1024},
+                                           GrowthCase{"ByteByByte", 64 * KiB, 1, 64 * KiB},
                                            GrowthCase{"LimitBelowTheFirstBuffer", 1000, 300, 1000},
                                            GrowthCase{"OddPieces", 10 * MiB + 7, 12'345, 10 * MiB + 7}),
                          [](const ::testing::TestParamInfo<GrowthCase>& param) {
@@ -64,8 +65,8 @@ INSTANTIATE_TEST_SUITE_P(Bodies, BodyCapacityTest,
 TEST(BodyCapacityTest, SmallBodiesGetSmallBuffers)
 {
     EXPECT_EQ(NextBodyCapacity(0, 100, 256 * MiB), 16u * 1024);
-    EXPECT_EQ(NextBodyCapacity(16 * 1024, 100, 256 * MiB), 16u * 1024);  // it fits: unchanged
-    EXPECT_EQ(NextBodyCapacity(16 * 1024, 16 * 1024 + 1, 256 * MiB), 32u * 1024);
+    EXPECT_EQ(NextBodyCapacity(16 * KiB, 100, 256 * MiB), 16u * 1024);  // it fits: unchanged
+    EXPECT_EQ(NextBodyCapacity(16 * KiB, 16 * KiB + 1, 256 * MiB), 32u * 1024);
 }
 
 }  // namespace

@@ -164,7 +164,7 @@ private:
 
     std::string BlankBeforeEquals(GeneratedLine& out)
     {
-        const std::string blank = Blank();
+        std::string blank = Blank();
         out.tabBeforeEquals = out.tabBeforeEquals || blank.find('\t') != std::string::npos;
         return blank;
     }

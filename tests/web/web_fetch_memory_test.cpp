@@ -66,7 +66,7 @@ void operator delete(void* block, std::size_t) noexcept { operator delete(block)
 namespace tamlo {
 namespace {
 
-constexpr long long MiB = 1024 * 1024;
+constexpr long long MiB = 1024LL * 1024;
 
 class WebFetchMemoryTest : public ::testing::Test {
 protected:
