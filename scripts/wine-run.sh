@@ -64,6 +64,11 @@ case "$1" in
     # -p: stays after its last client, until --end. It refuses when one
     # runs already, which is as good.
     "$wineserver" -p </dev/null >/dev/null 2>&1 || true
+    # The session's first program starts wine's services (services.exe,
+    # winedevice.exe), which inherit its output and keep it open until
+    # --end: a test program started first would never be seen to finish.
+    # So the first program is this one, with nothing to inherit.
+    "$wine" cmd.exe /c exit 0 </dev/null >/dev/null 2>&1 || true
     ;;
   --end)
     "$wineserver" -k 2>/dev/null || true
