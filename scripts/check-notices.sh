@@ -46,7 +46,21 @@ link_line_of() {
     dir="$(dirname "$dir")"
   done
   [ -f "$dir/CMakeCache.txt" ] || return 0
-  find "$dir" -path "*/CMakeFiles/$name.dir/link.txt" -exec cat {} + 2>/dev/null
+  local link_txt target_dir token tokens
+  while IFS= read -r link_txt; do
+    # The line runs in the target's folder; a long one (mingw) keeps its
+    # libraries in a response file, named as @file.
+    target_dir="$(dirname "$(dirname "$(dirname "$link_txt")")")"
+    tokens=()
+    read -ra tokens <<<"$(tr '\n' ' ' <"$link_txt")"
+    for token in "${tokens[@]}"; do
+      if [[ "$token" == @* ]]; then
+        tr -d '"' <"$target_dir/${token#@}"
+      else
+        echo "$token"
+      fi
+    done
+  done < <(find "$dir" -path "*/CMakeFiles/$name.dir/link.txt" 2>/dev/null)
 }
 
 # What the program links, one name a line: loaded libraries, the libraries it
@@ -61,6 +75,8 @@ linked_by() {
     case "$token" in
       -l*) echo "$token" ;;
       -*) ;;
+      # The program's own object files, archived because the line is long.
+      CMakeFiles/*.dir/objects.a | */CMakeFiles/*.dir/objects.a) ;;
       *.a | *.so | *.so.* | *.lib | *.dll) basename "$token" ;;
     esac
   done

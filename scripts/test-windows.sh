@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# The Windows tests, a command of their own: work in progress, not yet part
-# of scripts/test.sh, as not every suite passes under wine yet. Builds the
+# The Windows stage of scripts/test.sh, also a command of its own: builds the
 # Windows program and every suite but the Qt window's
 # (scripts/build-windows.sh --all) and runs them under wine64, each test
 # program once, with one wineserver for the run.

@@ -2,8 +2,9 @@
 # Sets the machine up, checks the layering of src/, builds everything and runs
 # every test: the suites as built for use, the Debian package (built,
 # installed, run and purged), the same suites under AddressSanitizer and
-# UBSan, every fuzz target for a short fixed time, then the third-party
-# notices against the built program and the style checks (clang-format,
+# UBSan, every fuzz target for a short fixed time, the Windows build and its
+# suites under wine64, then the third-party notices against the built
+# programs and the style checks (clang-format,
 # clang-tidy over build/'s compile database, shellcheck, pyflakes).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,6 +26,10 @@ cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 bash scripts/fuzz.sh
+
+# The Windows program and every suite but the window's, cross-built and run
+# under wine64.
+bash scripts/test-windows.sh
 
 bash scripts/check-notices.sh
 bash scripts/check-style.sh
