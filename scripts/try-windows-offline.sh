@@ -11,7 +11,8 @@ program=build-windows/tests/app/tamlo_shorturl_under_test.exe
 work=$(mktemp -d)
 coproc STAND_IN { exec python3 tests/services/decoding_stand_in.py --port 0 --dir "$work" --until-stdin-closes; }
 read -r port _ <&"${STAND_IN[0]}"
-trap 'exec {STAND_IN[1]}>&-; wait; scripts/wine-run.sh build-windows/wine --end; rm -rf "$work"' EXIT
+# Closing the stand-in's input ends it.
+trap '[ -z "${STAND_IN[1]:-}" ] || eval "exec ${STAND_IN[1]}>&-"; wait; scripts/wine-run.sh build-windows/wine --end; rm -rf "$work"' EXIT
 connect=""
 for host in tamlo.cn dwz.cn bailu.cn; do
   connect="${connect:+$connect,}$host:80:127.0.0.1:$port"
