@@ -57,9 +57,14 @@ bool HasControlByte(std::string_view text)
     return false;
 }
 
-// Only what inet_pton takes for an address.
+// Only what inet_pton takes for an address. It reads a C string: a host with
+// a NUL inside ("1.127.0.0\0...") would be judged by its part before the NUL,
+// while the whole, which inet_pton would refuse, is no address.
 bool IsAddressNarrow(const std::string& host)
 {
+    if (host.find('\0') != std::string::npos) {
+        return false;
+    }
     unsigned char buffer[16];
     return inet_pton(AF_INET, host.c_str(), buffer) == 1 || inet_pton(AF_INET6, host.c_str(), buffer) == 1;
 }
