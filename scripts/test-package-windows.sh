@@ -95,16 +95,13 @@ link = open(sys.argv[1], "rb").read()
 sys.exit(0 if b"tamlo_shorturl.exe" in link or "tamlo_shorturl.exe".encode("utf-16-le") in link else 1)
 PYTHON
 
-# The entry in "Apps and features", as Windows' own reg.exe exports it.
+# The entry in "Apps and features", as Windows' own reg.exe exports it:
+# entry_is FOLDER [NAME=VALUE...] checks its values for an install into
+# FOLDER (a Windows path), NAME=VALUE adding or replacing one.
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\tamlo_shorturl'
-in_wine reg.exe export "$uninstall_key" 'C:\uninstall-entry.reg' /y >/dev/null 2>&1 || true
-mv "$state/prefix/drive_c/uninstall-entry.reg" "$work/entry.reg" 2>/dev/null || true
-installed_kb=$(( ($(cd "$program_folder" && grep -v '^uninstall.exe$' "$work/installed" | tr '\n' '\0' \
-  | xargs -0 cat | wc -c) + 1023) / 1024 ))
-check "the uninstall entry: name, version, publisher, icon, uninstall commands, size, no modify or repair" \
-  python3 - "$work/entry.reg" "$version" "$windows_folder" "$installed_kb" <<'PYTHON'
+cat >"$work/entry_is.py" <<'PYTHON'
 import re, sys
-path, version, folder, size_kb = sys.argv[1:]
+path, version, folder = sys.argv[1:4]
 text = open(path, encoding="utf-16").read()
 values = {}
 for name, value in re.findall(r'^"([^"]+)"=(.*)$', text, re.M):
@@ -122,14 +119,25 @@ expected = {
     "InstallLocation": folder,
     "UninstallString": f'"{uninstaller}"',
     "QuietUninstallString": f'"{uninstaller}" /S',
-    "EstimatedSize": int(size_kb),
     "NoModify": 1,
     "NoRepair": 1,
 }
+for pair in sys.argv[4:]:
+    name, value = pair.split("=", 1)
+    expected[name] = int(value) if value.isdigit() else value
 wrong = {name: (values.get(name), want) for name, want in expected.items() if values.get(name) != want}
 print("wrong (found, expected):", wrong)
 sys.exit(1 if wrong else 0)
 PYTHON
+entry_is() {
+  rm -f "$state/prefix/drive_c/uninstall-entry.reg"
+  in_wine reg.exe export "$uninstall_key" 'C:\uninstall-entry.reg' /y || return 1
+  python3 "$work/entry_is.py" "$state/prefix/drive_c/uninstall-entry.reg" "$version" "$@"
+}
+installed_kb=$(( ($(cd "$program_folder" && grep -v '^uninstall.exe$' "$work/installed" | tr '\n' '\0' \
+  | xargs -0 cat | wc -c) + 1023) / 1024 ))
+check "the uninstall entry: name, version, publisher, icon, uninstall commands, size, no modify or repair" \
+  entry_is "$windows_folder" "EstimatedSize=$installed_kb"
 
 check "the installed tamlo_shorturl.com --version prints $version" \
   bash -c '[ "$(scripts/wine-run.sh "$1" "$2/tamlo_shorturl.com" --version)" = "tamlo_shorturl $3" ]' \
@@ -157,6 +165,22 @@ check "the program folder is gone" test ! -e "$program_folder"
 check "the Start-menu shortcut is gone" test ! -e "$shortcut"
 check "the uninstall entry is gone" bash -c '! scripts/wine-run.sh "$1" reg.exe query "$2"' _ "$state" "$uninstall_key"
 check "the user's history is kept, unchanged" cmp "$work/history.kept" "$history"
+
+# Another folder, as the directory page or /D= chooses it: Chinese and a
+# space in its name. NSIS reads /D= to the end of its command line, last
+# and unquoted even with spaces; wine would quote a word with a space, so
+# the folder goes as two words, which wine joins with the space.
+chosen_windows='C:\程序 文件\Tamlo短网址'
+chosen="$state/prefix/drive_c/程序 文件/Tamlo短网址"
+read -ra chosen_words <<<"/D=$chosen_windows"
+check "silent install into a chosen folder (/D=$chosen_windows)" in_wine "$setup" /S "${chosen_words[@]}"
+check "the chosen folder holds the zip's files and uninstall.exe" \
+  diff -u <(LC_ALL=C sort "$work/expected" <(echo uninstall.exe)) \
+  <(cd "$chosen" 2>/dev/null && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+check "the uninstall entry names the chosen folder" entry_is "$chosen_windows"
+check "silent uninstall from the chosen folder leaves nothing there, keeps the history" \
+  bash -c 'scripts/wine-run.sh "$1" "$2/uninstall.exe" /S && timeout 120 scripts/wine-run.sh "$1" --wait &&
+    [ ! -e "$2" ] && cmp "$3" "$4"' _ "$state" "$chosen" "$work/history.kept" "$history"
 
 echo "windows package: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
