@@ -4,13 +4,18 @@
 # fresh prefix of this run's own, a silent install (/S), the installed files,
 # the Start-menu shortcut and the "Apps and features" entry, the installed
 # console program run by cmd as a user types it, and a silent uninstall that
-# leaves none of the installer's files and keeps the user's history.
+# leaves none of the installer's files and keeps the user's history; then
+# the same into a folder of the user's choice.
 # Ends with "windows package: N passed, N failed".
 # shellcheck disable=SC2016 # each check's inner bash -c script expands its own arguments
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 mapfile -t built < <(bash scripts/package-windows.sh | tail -n 2)
+if [ ${#built[@]} -ne 2 ] || [ ! -f "${built[0]}" ] || [ ! -f "${built[1]}" ]; then
+  echo "windows package: 0 passed, 1 failed (scripts/package-windows.sh made no installer and zip)"
+  exit 1
+fi
 setup=${built[0]}
 zip=${built[1]}
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)
