@@ -30,6 +30,7 @@ add_subdirectory(src/services)
 add_subdirectory(src/history)
 add_subdirectory(src/app)
 add_subdirectory(src/windows)
+add_subdirectory(packaging/windows)
 
 if(BUILD_TESTING)
   add_subdirectory(tests)

@@ -10,7 +10,7 @@
 #
 #   bash scripts/check-notices.sh [PROGRAM...]
 #
-# Without arguments: every tamlo_shorturl and tamlo_shorturl.exe under build*/
+# Without arguments: every tamlo_shorturl, tamlo_shorturl.exe and tamlo_shorturl.com under build*/
 # but build-asan/
 # (at least one must exist). NOTICES_LIST names another list (for the check's
 # own test).
@@ -27,7 +27,7 @@ if [ ${#programs[@]} -eq 0 ]; then
   # The programs as shipped: not the sanitizer build, which links the
   # sanitizers' runtimes and is never given to anyone.
   done < <(find build* -path 'build-asan' -prune -o -path '*/CMakeFiles' -prune -o -type f \
-             \( -name tamlo_shorturl -o -name tamlo_shorturl.exe \) -print 2>/dev/null | sort)
+             \( -name tamlo_shorturl -o -name tamlo_shorturl.exe -o -name tamlo_shorturl.com \) -print 2>/dev/null | sort)
 fi
 if [ ${#programs[@]} -eq 0 ]; then
   echo "check-notices: no built program found under build*/ (build it first)" >&2
@@ -60,7 +60,18 @@ link_line_of() {
         echo "$token"
       fi
     done
-  done < <(find "$dir" -path "*/CMakeFiles/$name.dir/link.txt" 2>/dev/null)
+  done < <(link_files_of "$dir" "$name" "$(basename "$1")")
+}
+
+# The link.txt of the target named like the program, and of any target whose
+# output (-o) is the program's file: tamlo_shorturl.com is made by the target
+# tamlo_shorturl_cli.
+link_files_of() {
+  local pattern="-o ([^ ]*/)?${3//./\\.}( |\$)"
+  {
+    find "$1" -path "*/CMakeFiles/$2.dir/link.txt" 2>/dev/null
+    find "$1" -path '*/CMakeFiles/*.dir/link.txt' -exec grep -lE -- "$pattern" {} + 2>/dev/null || true
+  } | sort -u
 }
 
 # What the program links, one name a line: loaded libraries, the libraries it

@@ -2,8 +2,9 @@
 # Installs every Debian package the project needs. Safe to run again: when
 # everything is present it only checks and returns.
 #   setup.sh             what the test command needs (Linux)
-#   setup.sh --windows   that, and the Windows build's cross compilers, wine64
-#                        and Debian's source entries (build-windows.sh calls it)
+#   setup.sh --windows   that, and the Windows build's cross compilers, wine64,
+#                        NSIS and Debian's source entries (build-windows.sh
+#                        calls it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,11 +31,13 @@ windows=0
 if [ "${1:-}" = "--windows" ]; then
   windows=1
   # The Windows build: mingw-w64 cross compilers, wine64 to run the result,
-  # tcl to make SQLite's amalgamation, dpkg-dev to unpack Debian's sources.
+  # tcl to make SQLite's amalgamation, dpkg-dev to unpack Debian's sources,
+  # nsis for the installer.
   packages+=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
     wine64 wine
     tcl dpkg-dev
+    nsis
   )
 fi
 

@@ -3,9 +3,10 @@
 # every test: the suites as built for use, the Debian package (built,
 # installed, run and purged), the same suites under AddressSanitizer and
 # UBSan, every fuzz target for a short fixed time, the Windows build and its
-# suites under wine64, then the third-party notices against the built
-# programs and the style checks (clang-format,
-# clang-tidy over build/'s compile database, shellcheck, pyflakes).
+# suites under wine64 with its installer and zip (installed, run and
+# uninstalled), then the third-party notices against the built programs and
+# the style checks (clang-format, clang-tidy over build/'s compile
+# database, shellcheck, pyflakes).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -28,7 +29,7 @@ ctest --test-dir build-asan --output-on-failure -j "$jobs"
 bash scripts/fuzz.sh
 
 # The Windows program and every suite but the window's, cross-built and run
-# under wine64.
+# under wine64; then its installer and zip.
 bash scripts/test-windows.sh
 
 bash scripts/check-notices.sh

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Runs the Windows program's test build under wine64 against a local stand-in
-# of the three services, which records each address as a web back end
-# decodes it:
+# Runs the Windows console program's test build (a .com) under wine64
+# against a local stand-in of the three services, which records each address
+# as a web back end decodes it:
 #   try-windows-offline.sh --service baidu "http://例子.cn/?a=1&b=2#x"
 # Prints the program's output, its exit code and what the stand-in decoded.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build-windows.sh --all >/dev/null
-program=build-windows/tests/app/tamlo_shorturl_under_test.exe
+program=build-windows/tests/app/tamlo_shorturl_under_test.com
 work=$(mktemp -d)
 coproc STAND_IN { exec python3 tests/services/decoding_stand_in.py --port 0 --dir "$work" --until-stdin-closes; }
 read -r port _ <&"${STAND_IN[0]}"

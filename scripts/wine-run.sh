@@ -6,12 +6,14 @@
 #   wine-run.sh STATE PROGRAM.exe ARGS...   run one program, its exit code
 #   wine-run.sh STATE --begin               set the prefix up, start one persistent wineserver
 #   wine-run.sh STATE --end                 stop that wineserver and every wine process of the prefix
+#   wine-run.sh STATE --wait                wait until every program of the prefix has ended (not
+#                                           after --begin: that wineserver stays until --end)
 # Between --begin and --end every program shares the one wineserver (a start
 # costs about 0.15 s instead of 1-3 s). Without --begin each run starts its
 # own, which also works.
 set -euo pipefail
 if [ $# -lt 2 ]; then
-  echo "usage: wine-run.sh STATE PROGRAM.exe ARGS... | --begin | --end" >&2
+  echo "usage: wine-run.sh STATE PROGRAM.exe ARGS... | --begin | --end | --wait" >&2
   exit 2
 fi
 state=$(realpath -m "$1")
@@ -72,6 +74,12 @@ case "$1" in
     ;;
   --end)
     "$wineserver" -k 2>/dev/null || true
+    ;;
+  --wait)
+    # A program may hand over to another and return first (an NSIS
+    # uninstaller runs on from a copy of itself): the wineserver ends only
+    # when the last of them has.
+    "$wineserver" -w
     ;;
   *)
     prepare_prefix

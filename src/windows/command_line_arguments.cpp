@@ -6,8 +6,6 @@
 
 namespace tamlo {
 
-namespace {
-
 std::string Utf16ToUtf8(const wchar_t* wide)
 {
     const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
@@ -19,8 +17,6 @@ std::string Utf16ToUtf8(const wchar_t* wide)
     utf8.pop_back();  // the terminating zero
     return utf8;
 }
-
-}  // namespace
 
 std::vector<std::string> SplitCommandLine(const wchar_t* commandLine)
 {

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""The Windows program's command line under wine, driven from the Linux side
-as a user would drive it from a shell: arguments go in as text (wine hands
-them to the program as UTF-16), the output comes back as bytes, and the
-stand-in on the Linux side records what the service received, decoded as web
-back ends decode it (tests/services/decoding_stand_in.py).
+"""The Windows console program's command line under wine (a .com, as
+tamlo_shorturl.com is), driven from the Linux side as a user would drive it
+from a shell: arguments go in as text (wine hands them to the program as
+UTF-16), the output comes back as bytes, and the stand-in on the Linux side
+records what the service received, decoded as web back ends decode it
+(tests/services/decoding_stand_in.py).
 
-  command_line_under_wine.py --run WINE_RUN STATE --program EXE --stand-in SCRIPT
+  command_line_under_wine.py --run WINE_RUN STATE --program COM --stand-in SCRIPT
 
 Prints one line per case and "N passed, N failed"; exits 1 on any failure.
 """
