@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows program here, cross-compiled with mingw-w64, into
-# build-windows/: tamlo_shorturl.exe, one file that needs no DLL beside the
+# build-windows/: the window program tamlo_shorturl.exe and its command line
+# tamlo_shorturl.com, each one file that needs no DLL beside the
 # system's. The third-party libraries are built once into
 # build-windows-deps/ (scripts/windows-deps.sh).
 #   build-windows.sh           the program only
@@ -15,6 +16,6 @@ cmake --no-warn-unused-cli -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mi
 if [ "${1:-}" = "--all" ]; then
   cmake --build build-windows -j "$jobs"
 else
-  cmake --build build-windows -j "$jobs" --target tamlo_shorturl
-  echo "build-windows/src/windows/tamlo_shorturl.exe"
+  cmake --build build-windows -j "$jobs" --target tamlo_shorturl tamlo_shorturl_cli
+  echo "build-windows/src/windows/tamlo_shorturl.exe build-windows/src/windows/tamlo_shorturl.com"
 fi

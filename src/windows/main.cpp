@@ -1,6 +1,7 @@
-// tamlo_shorturl.exe: the command line of the Windows program. The window
-// comes with a later version; without arguments the program says how it is
-// used.
+// tamlo_shorturl.com: the command line of the Windows program, a console
+// program beside the window program tamlo_shorturl.exe, so that cmd and
+// PowerShell wait for it and it prints there (they find the .com first when
+// "tamlo_shorturl" is typed). Without arguments it says how it is used.
 #include <string>
 #include <vector>
 

@@ -1,12 +1,21 @@
 #include "windows/message_pump.h"
 
-#include <windows.h>
-
 #include "web/pending_events.h"
 
 namespace tamlo {
 
-void PumpWindowsMessages()
+void HandleMessage(MSG& message, HWND keyboardWindow)
+{
+    if (keyboardWindow != nullptr && IsWindow(keyboardWindow) != 0 &&
+        (message.hwnd == keyboardWindow || IsChild(keyboardWindow, message.hwnd) != 0) &&
+        IsDialogMessageW(keyboardWindow, &message) != 0) {
+        return;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+}
+
+void PumpWindowsMessages(HWND keyboardWindow)
 {
     MSG message;
     // Look first, so that a waiting WM_QUIT is never taken.
@@ -19,12 +28,14 @@ void PumpWindowsMessages()
             PostQuitMessage(static_cast<int>(message.wParam));
             return;
         }
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
+        HandleMessage(message, keyboardWindow);
     }
 }
 
-WindowsMessagePumpInstallation::WindowsMessagePumpInstallation() { InstallPendingEventsPump(&PumpWindowsMessages); }
+WindowsMessagePumpInstallation::WindowsMessagePumpInstallation(HWND keyboardWindow)
+{
+    InstallPendingEventsPump([keyboardWindow] { PumpWindowsMessages(keyboardWindow); });
+}
 
 WindowsMessagePumpInstallation::~WindowsMessagePumpInstallation() { InstallPendingEventsPump({}); }
 

@@ -1,0 +1,12 @@
+#include "windows/program_composition.h"
+
+#include <utility>
+
+namespace tamlo {
+
+ProgramComposition::ProgramComposition(std::optional<std::filesystem::path> historyFile)
+    : state_(std::move(historyFile)), window_(state_.RecordingServiceRoutines()), pump_(window_.Handle())
+{
+}
+
+}  // namespace tamlo

@@ -1,0 +1,102 @@
+#include "windows/window_program.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/missing_client.h"
+#include "app/out_of_memory.h"
+#include "app/program.h"
+#include "history/history_location.h"
+#include "windows/command_line_arguments.h"
+#include "windows/message_pump.h"
+#include "windows/program_composition.h"
+#include "windows/show_message.h"
+
+namespace tamlo {
+
+namespace {
+
+// "错误" in code page 936.
+constexpr const char* FatalCaption = "\xB4\xED\xCE\xF3";
+
+void ShowFatalError(const char* message) { ShowMessage(Text(message), MB_OK | MB_ICONERROR, Text(FatalCaption)); }
+
+void TellOutOfMemory() { ShowFatalError(OutOfMemoryMessage); }
+
+int RunWindow()
+{
+    // Lives in this frame until after the loop; its documents' shutdown step
+    // runs when it goes.
+    ProgramComposition program(DefaultHistoryFile());
+    MainWindow& window = program.Window();
+    if (!window.IsCreated()) {
+        ShowFatalError(WindowFailureMessage);
+        return FatalExitCode;
+    }
+    window.CentreAndShow();
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        HandleMessage(message, window.Handle());
+    }
+    return static_cast<int>(message.wParam);
+}
+
+// A window program has no standard handles of its own unless they were
+// redirected; once it has joined its parent's console, the console's are
+// taken for those it lacks.
+void UseConsoleForMissingHandles()
+{
+    const auto missing = [](DWORD which) {
+        const HANDLE handle = GetStdHandle(which);
+        return handle == nullptr || handle == INVALID_HANDLE_VALUE;
+    };
+    if (missing(STD_OUTPUT_HANDLE)) {
+        std::FILE* ignored = std::freopen("CONOUT$", "w", stdout);
+        static_cast<void>(ignored);
+        SetStdHandle(STD_OUTPUT_HANDLE, CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE,
+                                                    nullptr, OPEN_EXISTING, 0, nullptr));
+    }
+    if (missing(STD_ERROR_HANDLE)) {
+        std::FILE* ignored = std::freopen("CONOUT$", "w", stderr);
+        static_cast<void>(ignored);
+        SetStdHandle(STD_ERROR_HANDLE, CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE,
+                                                   nullptr, OPEN_EXISTING, 0, nullptr));
+    }
+    if (missing(STD_INPUT_HANDLE)) {
+        std::FILE* ignored = std::freopen("CONIN$", "r", stdin);
+        static_cast<void>(ignored);
+        SetStdHandle(STD_INPUT_HANDLE, CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                                   nullptr, OPEN_EXISTING, 0, nullptr));
+    }
+}
+
+}  // namespace
+
+int RunWindowProgram()
+{
+    InstallOutOfMemoryPolicy(&TellOutOfMemory);
+    InstallMissingClientPolicy([](const Text& message) { ShowFatalError(message.CStr()); });
+    try {
+        return RunWindow();
+    } catch (const std::bad_alloc&) {
+        EndOnOutOfMemory();
+    } catch (...) {
+        ShowFatalError(WindowFailureMessage);
+    }
+    return FatalExitCode;
+}
+
+int RunCommandLineFromWindowProgram()
+{
+    if (AttachConsole(ATTACH_PARENT_PROCESS) != 0) {
+        UseConsoleForMissingHandles();
+    }
+    return RunCommandLine(CommandLineArguments());
+}
+
+}  // namespace tamlo
