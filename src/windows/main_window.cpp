@@ -117,10 +117,9 @@ HWND CreateControl(HWND parent, const ControlLayout& layout, int id)
     if (layout.page == 1) {
         style |= WS_VISIBLE;
     }
-    HWND control = CreateWindowExW(exStyle, className, Utf8ToWide(layout.text).c_str(), style, layout.left,
-                                   layout.top, layout.width, layout.height, parent,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
-                                   nullptr);
+    HWND control = CreateWindowExW(
+        exStyle, className, Utf8ToWide(layout.text).c_str(), style, layout.left, layout.top, layout.width,
+        layout.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
     if (control != nullptr && layout.kind != Kind::Button && layout.kind != Kind::Label) {
         SendMessageW(control, EM_SETLIMITTEXT, 0, 0);  // no limit of its own
     }

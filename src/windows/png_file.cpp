@@ -62,7 +62,8 @@ bool Encode(const std::filesystem::path& path, int width, int height, const std:
 
 bool WritePngFile(const std::filesystem::path& path, int width, int height, const std::vector<std::uint8_t>& bgra)
 {
-    if (width <= 0 || height <= 0 || bgra.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+    if (width <= 0 || height <= 0 ||
+        bgra.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
         return false;
     }
     // COM for this call; a thread that has it already keeps it.

@@ -58,20 +58,20 @@ void UseConsoleForMissingHandles()
     if (missing(STD_OUTPUT_HANDLE)) {
         std::FILE* ignored = std::freopen("CONOUT$", "w", stdout);
         static_cast<void>(ignored);
-        SetStdHandle(STD_OUTPUT_HANDLE, CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE,
-                                                    nullptr, OPEN_EXISTING, 0, nullptr));
+        SetStdHandle(STD_OUTPUT_HANDLE, CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
+                                                    OPEN_EXISTING, 0, nullptr));
     }
     if (missing(STD_ERROR_HANDLE)) {
         std::FILE* ignored = std::freopen("CONOUT$", "w", stderr);
         static_cast<void>(ignored);
-        SetStdHandle(STD_ERROR_HANDLE, CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE,
-                                                   nullptr, OPEN_EXISTING, 0, nullptr));
+        SetStdHandle(STD_ERROR_HANDLE, CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
+                                                   OPEN_EXISTING, 0, nullptr));
     }
     if (missing(STD_INPUT_HANDLE)) {
         std::FILE* ignored = std::freopen("CONIN$", "r", stdin);
         static_cast<void>(ignored);
-        SetStdHandle(STD_INPUT_HANDLE, CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
-                                                   nullptr, OPEN_EXISTING, 0, nullptr));
+        SetStdHandle(STD_INPUT_HANDLE, CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                                   OPEN_EXISTING, 0, nullptr));
     }
 }
 

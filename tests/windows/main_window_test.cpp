@@ -184,9 +184,9 @@ TEST_F(MainWindowTest, LabelsDrawOnlyTheirTextTheHintInRedAndBoxesAreBlackOnWhit
         SCOPED_TRACE(testCase.name);
         SetBkMode(context, OPAQUE);
         const HWND control = window.Control(testCase.name);
-        const auto brush = reinterpret_cast<HGDIOBJ>(
-            SendMessageW(GetParent(control), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(context),
-                         reinterpret_cast<LPARAM>(control)));
+        const auto brush = reinterpret_cast<HGDIOBJ>(SendMessageW(GetParent(control), WM_CTLCOLORSTATIC,
+                                                                  reinterpret_cast<WPARAM>(context),
+                                                                  reinterpret_cast<LPARAM>(control)));
         EXPECT_EQ(GetTextColor(context), testCase.text);
         EXPECT_EQ(GetBkMode(context) == TRANSPARENT, testCase.transparent);
         EXPECT_EQ(brush, GetStockObject(testCase.transparent ? NULL_BRUSH : WHITE_BRUSH));

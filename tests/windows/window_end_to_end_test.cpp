@@ -179,9 +179,9 @@ TEST_F(WindowEndToEndTest, AClickStormNestsEveryCommandAndEveryResultIsRight)
     g_writes = nullptr;
 
     // The innermost command ends first; the first one on a page writes last.
-    EXPECT_EQ(writes, (std::vector<std::wstring>{L"4: http://dwz.cn/b2", L"6: http://bailu.cn/c1",
-                                                  L"4: http://dwz.cn/b1", L"2: http://tamlo.cn/second",
-                                                  L"2: http://tamlo.cn/first"}));
+    EXPECT_EQ(writes,
+              (std::vector<std::wstring>{L"4: http://dwz.cn/b2", L"6: http://bailu.cn/c1", L"4: http://dwz.cn/b1",
+                                         L"2: http://tamlo.cn/second", L"2: http://tamlo.cn/first"}));
     EXPECT_EQ(RequestCount(), 5);
     EXPECT_EQ(program.History().List().entries.size(), 5U);
 }

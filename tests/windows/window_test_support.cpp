@@ -114,8 +114,8 @@ bool SaveScreenshot(HWND window, const std::string& name)
     const bool copied = BitBlt(memory, 0, 0, width, height, screen, frame.left, frame.top, SRCCOPY) != 0;
     GdiFlush();
     std::vector<std::uint8_t> pixels(static_cast<const std::uint8_t*>(bits),
-                                     static_cast<const std::uint8_t*>(bits) + static_cast<std::size_t>(width) *
-                                                                                  static_cast<std::size_t>(height) * 4);
+                                     static_cast<const std::uint8_t*>(bits) +
+                                         static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     for (std::size_t alpha = 3; alpha < pixels.size(); alpha += 4) {
         pixels[alpha] = 255;
     }
