@@ -23,12 +23,10 @@ display_file="$state/display"
 rm -f "$display_file"
 Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp -noreset >"$display_file" 2>"$state/xvfb.log" &
 xvfb=$!
-cleanup() {
-  WINEPREFIX="$state/prefix" /usr/lib/wine/wineserver64 -k 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
-  wait "$xvfb" 2>/dev/null || true
-}
-trap cleanup EXIT
+# Whatever happens, neither wine nor the display outlives the run.
+trap 'WINEPREFIX="$state/prefix" /usr/lib/wine/wineserver64 -k 2>/dev/null || true
+      kill "$xvfb" 2>/dev/null || true
+      wait "$xvfb" 2>/dev/null || true' EXIT
 for _ in $(seq 1 100); do
   [ -s "$display_file" ] && break
   sleep 0.1
@@ -37,7 +35,8 @@ if [ ! -s "$display_file" ]; then
   echo "wine-window-run: Xvfb did not start; see $state/xvfb.log" >&2
   exit 1
 fi
-export DISPLAY=":$(head -n1 "$display_file")"
+display=$(head -n1 "$display_file")
+export DISPLAY=":$display"
 status=0
 TAMLO_WINE_GRAPHICS=x11 bash "$here/wine-run.sh" "$state" "$@" || status=$?
 exit "$status"
