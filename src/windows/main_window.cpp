@@ -4,8 +4,12 @@
 
 #include <utility>
 
+#include "app/history_recording.h"
+#include "services/service_routines.h"
 #include "web/pending_events.h"
 #include "windows/box_text.h"
+#include "windows/history_dialog.h"
+#include "windows/qr_dialog.h"
 #include "windows/show_message.h"
 #include "windows/wide_text.h"
 
@@ -206,6 +210,9 @@ bool MainWindow::CreateControls()
             return false;
         }
         SendMessageW(control, WM_SETFONT, font, FALSE);
+        if (Controls[index].kind == Kind::ReadOnlyBox) {
+            SetWindowSubclass(control, &MainWindow::ResultBoxProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
+        }
         controls_.push_back(control);
     }
     SendMessageW(tabs_, TCM_SETCURSEL, 0, 0);
@@ -237,6 +244,62 @@ HWND MainWindow::Control(std::string_view name) const
         }
     }
     return nullptr;
+}
+
+OwnedMenu MainWindow::ResultBoxMenu(HWND box) const
+{
+    OwnedMenu menu(CreatePopupMenu());
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const bool hasText = GetWindowTextLengthW(box) > 0;
+    // A read-only box's own entries, as the Linux window's menu has them.
+    AppendMenuW(menu.Get(), MF_STRING | (start != end ? MF_ENABLED : MF_GRAYED), MenuCopy, L"复制(&C)\tCtrl+C");
+    AppendMenuW(menu.Get(), MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu.Get(), MF_STRING | (hasText ? MF_ENABLED : MF_GRAYED), MenuSelectAll, L"全选(&A)\tCtrl+A");
+    AppendMenuW(menu.Get(), MF_SEPARATOR, 0, nullptr);
+    // Neither an empty box nor the fallback text is an address to pass on.
+    if (hasText && GetBoxText(box) != Text(ServiceFallbackText)) {
+        AppendMenuW(menu.Get(), MF_STRING, MenuQrCode, L"二维码…");
+    }
+    if (history_ != nullptr) {
+        AppendMenuW(menu.Get(), MF_STRING, MenuHistory, L"历史记录…");
+    }
+    return menu;
+}
+
+void MainWindow::ShowResultBoxMenu(HWND box, LPARAM at)
+{
+    POINT where{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+    if (at == -1) {
+        // From the keyboard (Shift+F10, the menu key): at the box.
+        RECT rect{};
+        GetWindowRect(box, &rect);
+        where = {rect.left + 4, rect.bottom};
+    }
+    SetFocus(box);
+    menuBox_ = box;
+    const OwnedMenu menu = ResultBoxMenu(box);
+    TrackPopupMenu(menu.Get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, where.x, where.y, 0, window_, nullptr);
+}
+
+void MainWindow::RunMenuCommand(int id)
+{
+    const HWND box = menuBox_;
+    if (box == nullptr || IsWindow(box) == 0) {
+        return;
+    }
+    switch (id) {
+    case MenuCopy: SendMessageW(box, WM_COPY, 0, 0); break;
+    case MenuSelectAll: SendMessageW(box, EM_SETSEL, 0, -1); break;
+    case MenuQrCode: QrDialog::Open(window_, WindowText(box)); break;
+    case MenuHistory:
+        if (history_ != nullptr) {
+            HistoryDialog::Open(window_, *history_, recording_->LastRecordingProblem());
+        }
+        break;
+    default: break;
+    }
 }
 
 void MainWindow::CentreAndShow()
@@ -301,6 +364,7 @@ void MainWindow::Forget()
 {
     window_ = nullptr;
     tabs_ = nullptr;
+    menuBox_ = nullptr;
     controls_.clear();
     if (hintFont_ != nullptr) {
         DeleteObject(hintFont_);
@@ -325,6 +389,17 @@ LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam,
         return DefWindowProcW(window, message, wParam, lParam);
     }
     return self->OnMessage(message, wParam, lParam);
+}
+
+LRESULT CALLBACK MainWindow::ResultBoxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                                DWORD_PTR data)
+{
+    switch (message) {
+    case WM_CONTEXTMENU: reinterpret_cast<MainWindow*>(data)->ShowResultBoxMenu(box, lParam); return 0;
+    case WM_NCDESTROY: RemoveWindowSubclass(box, &MainWindow::ResultBoxProcedure, 0); break;
+    default: break;
+    }
+    return DefSubclassProc(box, message, wParam, lParam);
 }
 
 LRESULT CALLBACK MainWindow::TabsProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
@@ -352,6 +427,10 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_COMMAND: {
         const int id = LOWORD(wParam);
+        if (HIWORD(wParam) == 0 && lParam == 0 && id >= MenuCopy && id <= MenuHistory) {
+            RunMenuCommand(id);
+            return 0;
+        }
         if (id == IDCANCEL) {
             // Esc, through IsDialogMessageW, whichever control has the focus.
             SendMessageW(window, WM_CLOSE, 0, 0);

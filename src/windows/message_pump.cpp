@@ -6,10 +6,12 @@ namespace tamlo {
 
 void HandleMessage(MSG& message, HWND keyboardWindow)
 {
-    if (keyboardWindow != nullptr && IsWindow(keyboardWindow) != 0 &&
-        (message.hwnd == keyboardWindow || IsChild(keyboardWindow, message.hwnd) != 0) &&
-        IsDialogMessageW(keyboardWindow, &message) != 0) {
-        return;
+    if (keyboardWindow != nullptr && message.hwnd != nullptr) {
+        const HWND root = GetAncestor(message.hwnd, GA_ROOT);
+        if (root != nullptr && (root == keyboardWindow || GetWindow(root, GW_OWNER) == keyboardWindow) &&
+            IsDialogMessageW(root, &message) != 0) {
+            return;
+        }
     }
     TranslateMessage(&message);
     DispatchMessageW(&message);

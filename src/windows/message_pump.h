@@ -9,8 +9,9 @@
 namespace tamlo {
 
 // Hands one taken message on: through IsDialogMessageW when it is meant for
-// `keyboardWindow` or one of its controls (Tab, Shift+Tab and Esc as in a
-// dialog), else translated and dispatched.
+// `keyboardWindow`, a window it owns (its dialogs) or one of their controls
+// (Tab, Shift+Tab, Enter and Esc as in a dialog), else translated and
+// dispatched.
 void HandleMessage(MSG& message, HWND keyboardWindow);
 
 // Takes and hands on every message waiting in the thread's queue, until the
