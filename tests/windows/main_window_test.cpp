@@ -31,7 +31,7 @@ struct ExpectedControl {
     bool readOnly;
 };
 
-// The window's description, written out again as the test's own judge.
+// The window's tables, written out again as the test's own judge.
 const ExpectedControl ExpectedControls[] = {
     {"透明标签1", L"Static", 1, {5, 18, 112, 24}, L"原网址：", false},
     {"编辑框1", L"Edit", 1, {5, 40, 344, 24}, L"", false},
