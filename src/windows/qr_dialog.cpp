@@ -110,9 +110,9 @@ HWND QrDialog::Open(HWND owner, const std::wstring& address)
     }
     auto* dialog = new QrDialog(address);
     // From here the window owns the object: it goes with WM_NCDESTROY.
-    const HWND window = CreateWindowExW(WS_EX_DLGMODALFRAME, DialogClassName, L"二维码",
-                                        WS_POPUP | WS_CAPTION | WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT, 100, 100,
-                                        owner, nullptr, GetModuleHandleW(nullptr), dialog);
+    const HWND window =
+        CreateWindowExW(WS_EX_DLGMODALFRAME, DialogClassName, L"二维码", WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                        CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, owner, nullptr, GetModuleHandleW(nullptr), dialog);
     if (window == nullptr) {
         delete dialog;
         return nullptr;
@@ -131,16 +131,15 @@ void QrDialog::CreateControls()
     const int line = Scaled(LineHeight, dpi);
     const int pictureSide = picture_ ? picture_->side : Scaled(240, dpi);
     const std::wstring tooLong = L"网址太长，无法生成二维码";
-    const int width =
-        std::max({pictureSide, TextWidth(window_, address_), TextWidth(window_, tooLong)}) + 2 * margin;
+    const int width = std::max({pictureSide, TextWidth(window_, address_), TextWidth(window_, tooLong)}) + 2 * margin;
     const int contentWidth = width - 2 * margin;
     int top = margin;
 
-    const auto add = [this, font](const wchar_t* className, const wchar_t* text, DWORD style, int id, int left,
-                                  int y, int w, int h) {
-        HWND control = CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, left, y, w, h, window_,
-                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
-                                       nullptr);
+    const auto add = [this, font](const wchar_t* className, const wchar_t* text, DWORD style, int id, int left, int y,
+                                  int w, int h) {
+        HWND control =
+            CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, left, y, w, h, window_,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
         SendMessageW(control, WM_SETFONT, font, FALSE);
         return control;
     };
@@ -236,8 +235,7 @@ LRESULT CALLBACK QrDialog::Procedure(HWND window, UINT message, WPARAM wParam, L
 LRESULT CALLBACK QrDialog::PictureProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_PAINT) {
-        auto* self =
-            reinterpret_cast<QrDialog*>(GetWindowLongPtrW(GetAncestor(window, GA_PARENT), GWLP_USERDATA));
+        auto* self = reinterpret_cast<QrDialog*>(GetWindowLongPtrW(GetAncestor(window, GA_PARENT), GWLP_USERDATA));
         PAINTSTRUCT paint;
         HDC context = BeginPaint(window, &paint);
         if (self != nullptr && self->picture_) {
@@ -250,8 +248,8 @@ LRESULT CALLBACK QrDialog::PictureProcedure(HWND window, UINT message, WPARAM wP
             format.bmiHeader.biPlanes = 1;
             format.bmiHeader.biBitCount = 32;
             format.bmiHeader.biCompression = BI_RGB;
-            SetDIBitsToDevice(context, 0, 0, static_cast<DWORD>(picture.side), static_cast<DWORD>(picture.side), 0,
-                              0, 0, static_cast<UINT>(picture.side), picture.bgra.data(), &format, DIB_RGB_COLORS);
+            SetDIBitsToDevice(context, 0, 0, static_cast<DWORD>(picture.side), static_cast<DWORD>(picture.side), 0, 0,
+                              0, static_cast<UINT>(picture.side), picture.bgra.data(), &format, DIB_RGB_COLORS);
         }
         EndPaint(window, &paint);
         return 0;

@@ -184,11 +184,12 @@ TEST_F(DialogsTest, TheMenuHasTheBoxsEntriesThenTheQrCodeOnlyForAnAddressThenThe
         const wchar_t* content;
         std::vector<std::wstring> entries;
     } cases[] = {
-        {"empty box", L"",
-         {L"复制(&C)\tCtrl+C (grey)", L"-", L"全选(&A)\tCtrl+A (grey)", L"-", L"历史记录…"}},
-        {"short address", L"http://tamlo.cn/abc",
+        {"empty box", L"", {L"复制(&C)\tCtrl+C (grey)", L"-", L"全选(&A)\tCtrl+A (grey)", L"-", L"历史记录…"}},
+        {"short address",
+         L"http://tamlo.cn/abc",
          {L"复制(&C)\tCtrl+C (grey)", L"-", L"全选(&A)\tCtrl+A", L"-", L"二维码…", L"历史记录…"}},
-        {"fallback text", L"发生未定义错误，请尝试其它短网址服务！",
+        {"fallback text",
+         L"发生未定义错误，请尝试其它短网址服务！",
          {L"复制(&C)\tCtrl+C (grey)", L"-", L"全选(&A)\tCtrl+A", L"-", L"历史记录…"}},
     };
     for (const auto& testCase : cases) {
@@ -235,7 +236,8 @@ TEST_F(DialogsTest, TheQrCodeIsShownWithWholePixelModulesAndSavedAsAPngInThePict
             const bool dark = GetRValue(GetPixel(screen, x, y)) < 128;
             const bool expectedDark =
                 expected->bgra[(static_cast<std::size_t>(y) * static_cast<std::size_t>(expected->side) +
-                                static_cast<std::size_t>(x)) * 4] == 0;
+                                static_cast<std::size_t>(x)) *
+                               4] == 0;
             different += dark != expectedDark ? 1 : 0;
         }
     }
@@ -403,8 +405,7 @@ TEST_F(DialogsTest, TheHistoryDialogSaysInRedWhyTheLatestResultWasNotRecorded)
     EXPECT_EQ(WindowText(line), L"最近一次结果未记入历史：" + Utf8ToWide(DescribeHistoryProblem(problem)));
     // Above the list, across the dialog.
     const testing::Placement linePlace = testing::PlacementInClient(line, dialog);
-    const testing::Placement listPlace =
-        testing::PlacementInClient(GetDlgItem(dialog, HistoryDialog::ListId), dialog);
+    const testing::Placement listPlace = testing::PlacementInClient(GetDlgItem(dialog, HistoryDialog::ListId), dialog);
     EXPECT_LE(linePlace.top + linePlace.height, listPlace.top);
     EXPECT_EQ(linePlace.width, listPlace.width);
     EXPECT_GT(linePlace.top, testing::PlacementInClient(GetDlgItem(dialog, HistoryDialog::FilterId), dialog).top);
