@@ -280,8 +280,12 @@ TEST_F(DialogsTest, TheQrCodeIsShownWithWholePixelModulesAndSavedAsAPngInThePict
     // The next save starts where this one went.
     EXPECT_EQ(QrSaveFolder(), folder);
 
-    SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-    EXPECT_FALSE(IsWindow(dialog));
+    // Esc closes it, as a dialog, and leaves the main window open.
+    const HWND close = GetDlgItem(dialog, IDCANCEL);
+    SetFocus(close);
+    PostMessageW(close, WM_KEYDOWN, VK_ESCAPE, 1);
+    EXPECT_TRUE(testing::PumpUntil([dialog] { return IsWindow(dialog) == 0; }, 3s));
+    EXPECT_TRUE(IsWindow(window.Handle()));
 }
 
 std::vector<std::vector<std::wstring>> Rows(HWND list)
@@ -392,7 +396,9 @@ TEST_F(DialogsTest, TheHistoryListsNewestFirstFiltersCopiesAndClearsAfterTheQues
     EXPECT_TRUE(program.History().List().entries.empty());
     EXPECT_FALSE(IsWindowEnabled(copy));
     EXPECT_FALSE(IsWindowEnabled(clear));
-    SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    // "关闭" closes it.
+    SendMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+    EXPECT_FALSE(IsWindow(dialog));
 }
 
 TEST_F(DialogsTest, TheHistoryDialogSaysInRedWhyTheLatestResultWasNotRecorded)
