@@ -12,6 +12,8 @@
 # TAMLO_WINE_GRAPHICS=x11 makes a prefix whose windows go to $DISPLAY (the
 # window tests, through wine-window-run.sh); the default is the null driver,
 # with no display at all. A prefix keeps the driver it was made with.
+# TAMLO_WINE_DPI makes a new prefix's screen that many dots per inch (the
+# window tests' high-DPI run); the default is wine's 96.
 # TAMLO_WINE_LOCALE picks the locale wine takes its Windows locale and ANSI
 # code page from (default C.UTF-8: English, code page 1252).
 set -euo pipefail
@@ -63,6 +65,10 @@ prepare_prefix() {
     # message-only ones); or X11 for the window tests. Read when the next
     # wineserver starts.
     "$wine" reg.exe add 'HKCU\Software\Wine\Drivers' /v Graphics /d "$graphics" /f >>"$state/wineboot.log" 2>&1 </dev/null
+    if [ -n "${TAMLO_WINE_DPI:-}" ]; then
+      "$wine" reg.exe add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$TAMLO_WINE_DPI" /f \
+        >>"$state/wineboot.log" 2>&1 </dev/null
+    fi
     if [ "$graphics" = x11 ]; then
       # No window manager on the test display: wine draws the frames itself.
       "$wine" reg.exe add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >>"$state/wineboot.log" 2>&1 </dev/null

@@ -60,6 +60,16 @@ std::wstring ClassOf(HWND window)
 
 class MainWindowTest : public ::testing::Test {
 protected:
+    // The tables' pixels are at 96 DPI; the window scales them to its own.
+    int Scaled(int pixels) const
+    {
+        return MulDiv(pixels, static_cast<int>(GetDpiForWindow(window.Handle())), USER_DEFAULT_SCREEN_DPI);
+    }
+    Placement Scaled(const Placement& at) const
+    {
+        return {Scaled(at.left), Scaled(at.top), Scaled(at.width), Scaled(at.height)};
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(window.IsCreated());
@@ -72,13 +82,17 @@ protected:
     MainWindow& window = program.Window();
 };
 
-TEST_F(MainWindowTest, TheLocaleGivesTheExpectedAnsiCodePage)
+TEST_F(MainWindowTest, TheRunHasTheExpectedCodePageAndDpi)
 {
-    // The run says which locale it chose; a locale wine did not take would
-    // leave the Chinese run on the English code page and prove nothing.
-    const char* expected = std::getenv("TAMLO_EXPECTED_ACP");
-    ASSERT_NE(expected, nullptr) << "set TAMLO_EXPECTED_ACP to the locale's ANSI code page";
-    EXPECT_EQ(GetACP(), static_cast<UINT>(std::atoi(expected)));
+    // The run says which locale and DPI it chose; a setting wine did not take
+    // would leave the Chinese run on the English code page, or at 96 DPI,
+    // and prove nothing.
+    const char* codePage = std::getenv("TAMLO_EXPECTED_ACP");
+    ASSERT_NE(codePage, nullptr) << "set TAMLO_EXPECTED_ACP to the locale's ANSI code page";
+    EXPECT_EQ(GetACP(), static_cast<UINT>(std::atoi(codePage)));
+    const char* dpi = std::getenv("TAMLO_EXPECTED_DPI");
+    ASSERT_NE(dpi, nullptr) << "set TAMLO_EXPECTED_DPI to the screen's DPI";
+    EXPECT_EQ(GetDpiForWindow(window.Handle()), static_cast<UINT>(std::atoi(dpi)));
 }
 
 TEST_F(MainWindowTest, FrameIsFixedCentredAndItsClientAreaIsTheTables)
@@ -86,8 +100,8 @@ TEST_F(MainWindowTest, FrameIsFixedCentredAndItsClientAreaIsTheTables)
     const HWND frame = window.Handle();
     RECT client{};
     GetClientRect(frame, &client);
-    EXPECT_EQ(client.right - client.left, 368);
-    EXPECT_EQ(client.bottom - client.top, 160);
+    EXPECT_EQ(client.right - client.left, Scaled(368));
+    EXPECT_EQ(client.bottom - client.top, Scaled(160));
     EXPECT_EQ(WindowText(frame), L"Tamlo短网址生成器");
 
     const LONG_PTR style = GetWindowLongPtrW(frame, GWL_STYLE);
@@ -102,6 +116,9 @@ TEST_F(MainWindowTest, FrameIsFixedCentredAndItsClientAreaIsTheTables)
     EXPECT_EQ(outer.left, (screenWidth - (outer.right - outer.left)) / 2);
     EXPECT_EQ(outer.top, (screenHeight - (outer.bottom - outer.top)) / 2);
 
+    EXPECT_TRUE(testing::SaveScreenshot(
+        frame, "window-" + std::to_string(GetDpiForWindow(frame)) + "dpi-acp" + std::to_string(GetACP())));
+
     // The program's own icon, large and small.
     EXPECT_NE(GetClassLongPtrW(frame, GCLP_HICON), 0);
     EXPECT_NE(GetClassLongPtrW(frame, GCLP_HICONSM), 0);
@@ -112,7 +129,7 @@ TEST_F(MainWindowTest, TabControlCoversTheClientAreaWithThreePagesTheFirstSelect
     const HWND tabs = window.Tabs();
     EXPECT_EQ(ClassOf(tabs), WC_TABCONTROLW);
     EXPECT_EQ(WindowText(tabs), L"选择夹1");
-    EXPECT_EQ(PlacementInClient(tabs, window.Handle()), (Placement{0, 0, 368, 160}));
+    EXPECT_EQ(PlacementInClient(tabs, window.Handle()), Scaled(Placement{0, 0, 368, 160}));
     EXPECT_EQ((GetWindowLongPtrW(tabs, GWL_STYLE) & WS_TABSTOP), 0);
     const wchar_t* titles[] = {L"Tamlo短网址", L"百度短网址", L"百路短网址"};
     ASSERT_EQ(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0), 3);
@@ -136,7 +153,7 @@ TEST_F(MainWindowTest, EveryControlHasItsTablePlaceKindTextAndFont)
         const HWND control = window.Control(expected.name);
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(ClassOf(control), expected.className);
-        EXPECT_EQ(PlacementInClient(control, window.Handle()), expected.placement);
+        EXPECT_EQ(PlacementInClient(control, window.Handle()), Scaled(expected.placement));
         EXPECT_EQ(WindowText(control), expected.text);
         const LONG_PTR style = GetWindowLongPtrW(control, GWL_STYLE);
         // Only the buttons are tab stops.
@@ -197,7 +214,7 @@ TEST_F(MainWindowTest, LabelsDrawOnlyTheirTextTheHintInRedAndBoxesAreBlackOnWhit
     const auto font = reinterpret_cast<HGDIOBJ>(SendMessageW(window.Control("透明标签7"), WM_GETFONT, 0, 0));
     ASSERT_EQ(GetObjectW(font, sizeof hint, &hint), static_cast<int>(sizeof hint));
     EXPECT_EQ(std::wstring(hint.lfFaceName), L"微软雅黑");
-    EXPECT_EQ(hint.lfHeight, -12);
+    EXPECT_EQ(hint.lfHeight, -Scaled(12));
     EXPECT_EQ(hint.lfWeight, FW_NORMAL);
     EXPECT_EQ(hint.lfCharSet, GB2312_CHARSET);
     EXPECT_EQ(hint.lfOutPrecision, OUT_STROKE_PRECIS);
