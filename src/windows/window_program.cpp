@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <ole2.h>
+
 #include <cstdio>
 #include <new>
 #include <string>
@@ -28,8 +30,27 @@ void ShowFatalError(const char* message) { ShowMessage(Text(message), MB_OK | MB
 
 void TellOutOfMemory() { ShowFatalError(OutOfMemoryMessage); }
 
+// OLE on the GUI thread for the whole run: the shell's save dialog and the
+// image encoder are COM objects.
+class OleSession {
+public:
+    OleSession() : initialised_(SUCCEEDED(OleInitialize(nullptr))) {}
+    ~OleSession()
+    {
+        if (initialised_) {
+            OleUninitialize();
+        }
+    }
+    OleSession(const OleSession&) = delete;
+    OleSession& operator=(const OleSession&) = delete;
+
+private:
+    bool initialised_;
+};
+
 int RunWindow()
 {
+    const OleSession ole;
     // Lives in this frame until after the loop; its documents' shutdown step
     // runs when it goes.
     ProgramComposition program(DefaultHistoryFile());
