@@ -1,10 +1,12 @@
-# The Windows build (64-bit, Windows 10 and later): the command line
-# tamlo_shorturl.exe over the core, and every test suite but the Qt window's.
-# Static throughout, so the program is one .exe that needs no DLL of ours or
+# The Windows build (64-bit, Windows 10 and later): the window program
+# tamlo_shorturl.exe and its command line tamlo_shorturl.com over the core,
+# and every test suite but the Qt window's (the Win32 window has its own).
+# Static throughout, so each program is one file that needs no DLL of ours or
 # of the toolchain's. The third-party libraries come from
 # scripts/windows-deps.sh. The Qt front end and its tests, the sanitizer
 # build, the benchmarks and the fuzz targets are Linux-only.
-# Tests run under wine64, with a wine prefix of this build's own.
+# Tests run under wine64, with a wine prefix of this build's own (the window
+# tests with another one, on a private Xvfb display).
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR AND CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux")
   set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh ${CMAKE_BINARY_DIR}/wine)
 endif()

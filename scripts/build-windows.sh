@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Windows program here, cross-compiled with mingw-w64, into
-# build-windows/: tamlo_shorturl.exe and its console companion
-# tamlo_shorturl.com, each one file that needs no DLL beside the system's.
-# The third-party libraries are built once into build-windows-deps/
-# (scripts/windows-deps.sh).
-#   build-windows.sh           the program only (.exe and .com)
+# build-windows/: the window program tamlo_shorturl.exe and its command line
+# tamlo_shorturl.com, each one file that needs no DLL beside the
+# system's. The third-party libraries are built once into
+# build-windows-deps/ (scripts/windows-deps.sh).
+#   build-windows.sh           the programs only (.exe and .com)
 #   build-windows.sh --all     the program, its test build and every suite
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -32,12 +32,13 @@ if [ "${1:-}" = "--windows" ]; then
   windows=1
   # The Windows build: mingw-w64 cross compilers, wine64 to run the result,
   # tcl to make SQLite's amalgamation, dpkg-dev to unpack Debian's sources,
-  # nsis for the installer.
+  # nsis for the installer; wine's own fonts (its title bar glyphs) and the
+  # locales' sources, for the window tests' Chinese locale.
   packages+=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
-    wine64 wine
+    wine64 wine fonts-wine
     tcl dpkg-dev
-    nsis
+    nsis locales
   )
 fi
 
@@ -61,6 +62,12 @@ fi
 
 if [ "$windows" -eq 0 ]; then
   exit 0
+fi
+
+# The window tests run once under a Chinese locale (wine takes its Windows
+# locale and ANSI code page 936 from it).
+if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; then
+  "${as_root[@]}" localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
 fi
 
 # The Windows build makes curl, SQLite and libqrencode from Debian's source

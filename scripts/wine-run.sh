@@ -11,6 +11,13 @@
 # Between --begin and --end every program shares the one wineserver (a start
 # costs about 0.15 s instead of 1-3 s). Without --begin each run starts its
 # own, which also works.
+# TAMLO_WINE_GRAPHICS=x11 makes a prefix whose windows go to $DISPLAY (the
+# window tests, through wine-window-run.sh); the default is the null driver,
+# with no display at all. A prefix keeps the driver it was made with.
+# TAMLO_WINE_DPI makes a new prefix's screen that many dots per inch (the
+# window tests' high-DPI run); the default is wine's 96.
+# TAMLO_WINE_LOCALE picks the locale wine takes its Windows locale and ANSI
+# code page from (default C.UTF-8: English, code page 1252).
 set -euo pipefail
 if [ $# -lt 2 ]; then
   echo "usage: wine-run.sh STATE PROGRAM.exe ARGS... | --begin | --end | --wait" >&2
@@ -36,8 +43,13 @@ export HOME="$state/home"
 # No Mono or Gecko set-up dialogs; no .desktop files for Start-menu entries.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # Wine hands UTF-8 arguments to Windows as UTF-16 under a UTF-8 locale.
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-unset DISPLAY WAYLAND_DISPLAY
+locale=${TAMLO_WINE_LOCALE:-C.UTF-8}
+export LANG="$locale" LC_ALL="$locale"
+graphics=${TAMLO_WINE_GRAPHICS:-null}
+if [ "$graphics" != x11 ]; then
+  unset DISPLAY
+fi
+unset WAYLAND_DISPLAY
 
 # The first wine process of a new prefix starts wine's background processes,
 # which inherit its output and keep it open: a test that reads a program's
@@ -52,8 +64,30 @@ prepare_prefix() {
       exit 1
     fi
     # The null graphics driver: windows without a display (the tests make
-    # message-only ones). Read when the next wineserver starts.
-    "$wine" reg.exe add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >>"$state/wineboot.log" 2>&1 </dev/null
+    # message-only ones); or X11 for the window tests. Read when the next
+    # wineserver starts.
+    "$wine" reg.exe add 'HKCU\Software\Wine\Drivers' /v Graphics /d "$graphics" /f >>"$state/wineboot.log" 2>&1 </dev/null
+    if [ -n "${TAMLO_WINE_DPI:-}" ]; then
+      "$wine" reg.exe add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$TAMLO_WINE_DPI" /f \
+        >>"$state/wineboot.log" 2>&1 </dev/null
+    fi
+    if [ "$graphics" = x11 ]; then
+      # No window manager on the test display: wine draws the frames itself.
+      "$wine" reg.exe add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >>"$state/wineboot.log" 2>&1 </dev/null
+      "$wine" reg.exe add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >>"$state/wineboot.log" 2>&1 </dev/null
+      # Chinese text in the system's fonts as on Windows: the UI faces link
+      # to a CJK face for the characters they lack (Debian's WenQuanYi in
+      # place of Windows' own), and 微软雅黑 is found as that face.
+      link='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
+      for face in Tahoma 'MS Shell Dlg' 'MS Shell Dlg 2' 'Microsoft Sans Serif'; do
+        "$wine" reg.exe add "$link" /v "$face" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f \
+          >>"$state/wineboot.log" 2>&1 </dev/null
+      done
+      for face in 微软雅黑 'Microsoft YaHei'; do
+        "$wine" reg.exe add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d 'WenQuanYi Micro Hei' /f \
+          >>"$state/wineboot.log" 2>&1 </dev/null
+      done
+    fi
     "$wineserver" -w
     touch "$state/prefix.ready"
   fi

@@ -8,7 +8,7 @@
 #include "app/command_line.h"
 #include "app/console_text.h"
 #include "windows/command_line_arguments.h"
-#include "windows/window_program.h"
+#include "windows/window_launch.h"
 
 int main()
 {

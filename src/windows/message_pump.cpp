@@ -1,12 +1,23 @@
 #include "windows/message_pump.h"
 
-#include <windows.h>
-
 #include "web/pending_events.h"
 
 namespace tamlo {
 
-void PumpWindowsMessages()
+void HandleMessage(MSG& message, HWND keyboardWindow)
+{
+    if (keyboardWindow != nullptr && message.hwnd != nullptr) {
+        const HWND root = GetAncestor(message.hwnd, GA_ROOT);
+        if (root != nullptr && (root == keyboardWindow || GetWindow(root, GW_OWNER) == keyboardWindow) &&
+            IsDialogMessageW(root, &message) != 0) {
+            return;
+        }
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+}
+
+void PumpWindowsMessages(HWND keyboardWindow)
 {
     MSG message;
     // Look first, so that a waiting WM_QUIT is never taken.
@@ -19,12 +30,14 @@ void PumpWindowsMessages()
             PostQuitMessage(static_cast<int>(message.wParam));
             return;
         }
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
+        HandleMessage(message, keyboardWindow);
     }
 }
 
-WindowsMessagePumpInstallation::WindowsMessagePumpInstallation() { InstallPendingEventsPump(&PumpWindowsMessages); }
+WindowsMessagePumpInstallation::WindowsMessagePumpInstallation(HWND keyboardWindow)
+{
+    InstallPendingEventsPump([keyboardWindow] { PumpWindowsMessages(keyboardWindow); });
+}
 
 WindowsMessagePumpInstallation::~WindowsMessagePumpInstallation() { InstallPendingEventsPump({}); }
 

@@ -1,96 +1,123 @@
 #include "windows/window_program.h"
 
-#include "windows/command_line_arguments.h"
-
 #include <windows.h>
 
+#include <ole2.h>
+
+#include <cstdio>
+#include <new>
+#include <string>
 #include <vector>
+
+#include "app/command_line.h"
+#include "app/missing_client.h"
+#include "app/out_of_memory.h"
+#include "app/program.h"
+#include "history/history_location.h"
+#include "windows/command_line_arguments.h"
+#include "windows/message_pump.h"
+#include "windows/program_composition.h"
+#include "windows/show_message.h"
 
 namespace tamlo {
 
 namespace {
 
-// Windows' own words for an error code, without the line end it adds.
-std::string SystemMessage(DWORD code)
+// "错误" in code page 936.
+constexpr const char* FatalCaption = "\xB4\xED\xCE\xF3";
+
+void ShowFatalError(const char* message) { ShowMessage(Text(message), MB_OK | MB_ICONERROR, Text(FatalCaption)); }
+
+void TellOutOfMemory() { ShowFatalError(OutOfMemoryMessage); }
+
+// OLE on the GUI thread for the whole run: the shell's save dialog and the
+// image encoder are COM objects.
+class OleSession {
+public:
+    OleSession() : initialised_(SUCCEEDED(OleInitialize(nullptr))) {}
+    ~OleSession()
+    {
+        if (initialised_) {
+            OleUninitialize();
+        }
+    }
+    OleSession(const OleSession&) = delete;
+    OleSession& operator=(const OleSession&) = delete;
+
+private:
+    bool initialised_;
+};
+
+int RunWindow()
 {
-    wchar_t* text = nullptr;
-    const DWORD length =
-        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring message = length == 0 ? std::wstring() : std::wstring(text, length);
-    LocalFree(text);
-    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ')) {
-        message.pop_back();
+    const OleSession ole;
+    // Lives in this frame until after the loop; its documents' shutdown step
+    // runs when it goes.
+    ProgramComposition program(DefaultHistoryFile());
+    MainWindow& window = program.Window();
+    if (!window.IsCreated()) {
+        ShowFatalError(WindowFailureMessage);
+        return FatalExitCode;
     }
-    if (message.empty()) {
-        message = L"error " + std::to_wstring(code);
+    window.CentreAndShow();
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        HandleMessage(message, window.Handle());
     }
-    return Utf16ToUtf8(message.c_str());
+    return static_cast<int>(message.wParam);
 }
 
-bool SamePath(std::wstring_view first, std::wstring_view second)
+// A window program has no standard handles of its own unless they were
+// redirected; once it has joined its parent's console, the console's are
+// taken for those it lacks.
+void UseConsoleForMissingHandles()
 {
-    // File names on Windows are compared without regard to case.
-    return CompareStringOrdinal(first.data(), static_cast<int>(first.size()), second.data(),
-                                static_cast<int>(second.size()), TRUE) == CSTR_EQUAL;
+    const auto missing = [](DWORD which) {
+        const HANDLE handle = GetStdHandle(which);
+        return handle == nullptr || handle == INVALID_HANDLE_VALUE;
+    };
+    if (missing(STD_OUTPUT_HANDLE)) {
+        std::FILE* ignored = std::freopen("CONOUT$", "w", stdout);
+        static_cast<void>(ignored);
+        SetStdHandle(STD_OUTPUT_HANDLE, CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
+                                                    OPEN_EXISTING, 0, nullptr));
+    }
+    if (missing(STD_ERROR_HANDLE)) {
+        std::FILE* ignored = std::freopen("CONOUT$", "w", stderr);
+        static_cast<void>(ignored);
+        SetStdHandle(STD_ERROR_HANDLE, CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
+                                                   OPEN_EXISTING, 0, nullptr));
+    }
+    if (missing(STD_INPUT_HANDLE)) {
+        std::FILE* ignored = std::freopen("CONIN$", "r", stdin);
+        static_cast<void>(ignored);
+        SetStdHandle(STD_INPUT_HANDLE, CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                                   OPEN_EXISTING, 0, nullptr));
+    }
 }
 
 }  // namespace
 
-std::wstring WindowProgramBeside(std::wstring_view programPath)
+int RunWindowProgram()
 {
-    const std::size_t folderEnd = programPath.find_last_of(L"\\/");
-    const std::size_t nameStart = folderEnd == std::wstring_view::npos ? 0 : folderEnd + 1;
-    const std::size_t dot = programPath.rfind(L'.');
-    // A dot before the name belongs to a folder; one that starts the name is
-    // no extension.
-    const bool hasExtension = dot != std::wstring_view::npos && dot > nameStart;
-    std::wstring beside(programPath.substr(0, hasExtension ? dot : programPath.size()));
-    return beside + L".exe";
+    InstallOutOfMemoryPolicy(&TellOutOfMemory);
+    InstallMissingClientPolicy([](const Text& message) { ShowFatalError(message.CStr()); });
+    try {
+        return RunWindow();
+    } catch (const std::bad_alloc&) {
+        EndOnOutOfMemory();
+    } catch (...) {
+        ShowFatalError(WindowFailureMessage);
+    }
+    return FatalExitCode;
 }
 
-std::wstring OwnProgramPath()
+int RunCommandLineFromWindowProgram()
 {
-    // The path may be longer than MAX_PATH: grow until it fits.
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length == 0) {
-            return {};
-        }
-        if (length < buffer.size()) {
-            return std::wstring(buffer.data(), length);
-        }
-        buffer.resize(buffer.size() * 2);
+    if (AttachConsole(ATTACH_PARENT_PROCESS) != 0) {
+        UseConsoleForMissingHandles();
     }
-}
-
-bool IsOwnWindowProgram()
-{
-    const std::wstring own = OwnProgramPath();
-    return !own.empty() && SamePath(own, WindowProgramBeside(own));
-}
-
-std::string StartWindowProgram()
-{
-    const std::wstring own = OwnProgramPath();
-    if (own.empty()) {
-        return "无法确定本程序的位置（" + SystemMessage(GetLastError()) + "）";
-    }
-    const std::wstring window = WindowProgramBeside(own);
-    // The window's own argv[0]: its path, quoted (it may hold spaces).
-    // CreateProcessW may write into the command line, so it is a copy.
-    std::wstring commandLine = L"\"" + window + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(window.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-        return "无法启动窗口程序 " + Utf16ToUtf8(window.c_str()) + "（" + SystemMessage(GetLastError()) + "）";
-    }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return {};
+    return RunCommandLine(CommandLineArguments());
 }
 
 }  // namespace tamlo

@@ -1,26 +1,15 @@
 #pragma once
 
-// tamlo_shorturl.com, the console program, started without arguments (the
-// bare command in cmd or PowerShell) opens the window: it starts the window
-// program beside it, tamlo_shorturl.exe, and returns at once.
-
-#include <string>
-#include <string_view>
-
 namespace tamlo {
 
-// The window program beside a program: the same path, its extension ".exe".
-std::wstring WindowProgramBeside(std::wstring_view programPath);
+// The whole program with its window: start, the message loop, shutdown.
+// Returns the exit code.
+int RunWindowProgram();
 
-// This process's own file, as Windows names it. Empty when Windows refuses.
-std::wstring OwnProgramPath();
-
-// Whether the window program beside this one is this program itself (a
-// console build named .exe has no window beside it).
-bool IsOwnWindowProgram();
-
-// Starts the window program beside this one, without arguments, and does not
-// wait for it. Empty when it started, else why not (UTF-8, for the user).
-std::string StartWindowProgram();
+// The command line of the window program, started with arguments: it joins
+// the console it was started from, if any, and prints there. The console
+// does not wait for a window program; tamlo_shorturl.com is the command line
+// that it waits for.
+int RunCommandLineFromWindowProgram();
 
 }  // namespace tamlo

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "windows/command_line_arguments.h"
-#include "windows/window_program.h"
+#include "windows/window_launch.h"
 
 namespace {
 

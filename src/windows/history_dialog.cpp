@@ -1,0 +1,367 @@
+#include "windows/history_dialog.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <string_view>
+
+#include "app/console_text.h"
+#include "history/history_store.h"
+#include "services/service_table.h"
+#include "windows/box_text.h"
+#include "windows/wide_text.h"
+
+namespace tamlo {
+
+namespace {
+
+const wchar_t* const DialogClassName = L"TamloShortUrlHistoryDialog";
+
+// At 96 DPI.
+constexpr int ClientWidthAt96 = 560;
+constexpr int ClientHeightAt96 = 320;
+constexpr int Margin = 12;
+constexpr int Gap = 6;
+constexpr int LineHeight = 16;
+constexpr int BoxHeight = 22;
+constexpr int ButtonWidth = 80;
+constexpr int ButtonHeight = 23;
+constexpr UINT_PTR CopiedTimer = 1;
+constexpr UINT CopiedShownMs = 2000;
+
+int Scaled(int pixels, UINT dpi) { return MulDiv(pixels, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI); }
+
+// A history entry's service as the dialog names it: as its tab does. A key
+// no row knows (a file from a later version) is shown as it is.
+std::wstring ServiceName(const std::string& key)
+{
+    const ServiceEntry* entry = ServiceWithKey(key);
+    return Utf8ToWide(entry != nullptr ? std::string_view(entry->displayName) : std::string_view(key));
+}
+
+std::wstring LocalTime(std::int64_t madeAtMs)
+{
+    const std::tm local = LocalTimeOf(static_cast<std::time_t>(madeAtMs / 1000));
+    wchar_t text[32] = {};
+    std::wcsftime(text, 32, L"%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+void AddColumn(HWND list, int index, const wchar_t* title, int width)
+{
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    column.pszText = const_cast<wchar_t*>(title);
+    column.cx = width;
+    column.iSubItem = index;
+    SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&column));
+}
+
+void SetCell(HWND list, int row, int column, const std::wstring& text)
+{
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = row;
+    item.iSubItem = column;
+    item.pszText = const_cast<wchar_t*>(text.c_str());
+    if (column == 0) {
+        SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    } else {
+        SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    }
+}
+
+bool CopyToClipboard(HWND owner, const std::wstring& text)
+{
+    if (OpenClipboard(owner) == 0) {
+        return false;
+    }
+    EmptyClipboard();
+    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    bool copied = false;
+    if (memory != nullptr) {
+        std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+        GlobalUnlock(memory);
+        copied = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+        if (!copied) {
+            GlobalFree(memory);
+        }
+    }
+    CloseClipboard();
+    return copied;
+}
+
+}  // namespace
+
+HistoryDialog::HistoryDialog(const HistoryStore& store, const std::optional<HistoryProblem>& recordingProblem)
+    : store_(store)
+{
+    if (recordingProblem) {
+        recordingProblem_ = L"最近一次结果未记入历史：" + Utf8ToWide(DescribeHistoryProblem(*recordingProblem));
+    }
+}
+
+HWND HistoryDialog::Open(HWND owner, const HistoryStore& store, const std::optional<HistoryProblem>& recordingProblem)
+{
+    WNDCLASSEXW windowClass{};
+    if (GetClassInfoExW(GetModuleHandleW(nullptr), DialogClassName, &windowClass) == 0) {
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = &HistoryDialog::Procedure;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        windowClass.lpszClassName = DialogClassName;
+        if (RegisterClassExW(&windowClass) == 0) {
+            return nullptr;
+        }
+    }
+    auto* dialog = new HistoryDialog(store, recordingProblem);
+    // From here the window owns the object: it goes with WM_NCDESTROY.
+    const HWND window =
+        CreateWindowExW(WS_EX_DLGMODALFRAME, DialogClassName, L"历史记录", WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                        CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, owner, nullptr, GetModuleHandleW(nullptr), dialog);
+    if (window == nullptr) {
+        delete dialog;
+        return nullptr;
+    }
+    dialog->CreateControls();
+    dialog->Reload();
+    ShowWindow(window, SW_SHOW);
+    return window;
+}
+
+void HistoryDialog::CreateControls()
+{
+    const UINT dpi = GetDpiForWindow(window_);
+    const auto font = reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT));
+    const auto add = [this, font](DWORD exStyle, const wchar_t* className, const wchar_t* text, DWORD style, int id) {
+        HWND control =
+            CreateWindowExW(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, window_,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+        SendMessageW(control, WM_SETFONT, font, FALSE);
+        return control;
+    };
+    const HWND filter = add(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, FilterId);
+    SendMessageW(filter, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"筛选：原网址或短网址中的文字"));
+    add(0, L"STATIC", L"", SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL, ProblemId);
+    const HWND list = add(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                          WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER, ListId);
+    SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    AddColumn(list, 0, L"时间", Scaled(125, dpi));
+    AddColumn(list, 1, L"服务", Scaled(80, dpi));
+    AddColumn(list, 2, L"短网址", Scaled(150, dpi));
+    AddColumn(list, 3, L"原网址", Scaled(170, dpi));
+    const HWND copied = add(0, L"STATIC", L"已复制", SS_LEFT | SS_CENTERIMAGE, CopiedId);
+    ShowWindow(copied, SW_HIDE);
+    // Enter copies (the default button); clearing is never what a stray
+    // Enter does.
+    add(0, L"BUTTON", L"复制短网址", WS_TABSTOP | BS_DEFPUSHBUTTON, CopyId);
+    add(0, L"BUTTON", L"清除历史", WS_TABSTOP | BS_PUSHBUTTON, ClearId);
+    add(0, L"BUTTON", L"关闭", WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL);
+
+    RECT frame{0, 0, Scaled(ClientWidthAt96, dpi), Scaled(ClientHeightAt96, dpi)};
+    AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
+                             static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE)), dpi);
+    RECT owner{};
+    GetWindowRect(GetWindow(window_, GW_OWNER), &owner);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    SetWindowPos(window_, nullptr, std::max(0, static_cast<int>(owner.left + owner.right - width) / 2),
+                 std::max(0, static_cast<int>(owner.top + owner.bottom - height) / 2), width, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    Layout();
+}
+
+void HistoryDialog::Layout()
+{
+    const UINT dpi = GetDpiForWindow(window_);
+    RECT client{};
+    GetClientRect(window_, &client);
+    const int margin = Scaled(Margin, dpi);
+    const int gap = Scaled(Gap, dpi);
+    const int width = client.right - 2 * margin;
+    const int buttonWidth = Scaled(ButtonWidth, dpi);
+    const int buttonHeight = Scaled(ButtonHeight, dpi);
+    int top = margin;
+    const auto place = [this](int id, int left, int y, int w, int h) {
+        SetWindowPos(GetDlgItem(window_, id), nullptr, left, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    place(FilterId, margin, top, width, Scaled(BoxHeight, dpi));
+    top += Scaled(BoxHeight, dpi) + gap;
+    // Its own flag: before the dialog is shown no control counts as visible.
+    if ((GetWindowLongPtrW(GetDlgItem(window_, ProblemId), GWL_STYLE) & WS_VISIBLE) != 0) {
+        // As many lines as the words need: the file's path is its point.
+        const HWND line = GetDlgItem(window_, ProblemId);
+        const std::wstring text = WindowText(line);
+        RECT needed{0, 0, width, 0};
+        HDC context = GetDC(line);
+        const HGDIOBJ previous = SelectObject(context, reinterpret_cast<HGDIOBJ>(SendMessageW(line, WM_GETFONT, 0, 0)));
+        DrawTextW(context, text.c_str(), static_cast<int>(text.size()), &needed,
+                  DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
+        SelectObject(context, previous);
+        ReleaseDC(line, context);
+        const int height = std::max(Scaled(LineHeight, dpi), static_cast<int>(needed.bottom));
+        place(ProblemId, margin, top, width, height);
+        top += height + gap;
+    }
+    const int buttonsTop = client.bottom - margin - buttonHeight;
+    place(ListId, margin, top, width, buttonsTop - gap - top);
+    place(CopiedId, margin, buttonsTop, Scaled(120, dpi), buttonHeight);
+    place(IDCANCEL, client.right - margin - buttonWidth, buttonsTop, buttonWidth, buttonHeight);
+    place(ClearId, client.right - margin - 2 * buttonWidth - gap, buttonsTop, buttonWidth, buttonHeight);
+    place(CopyId, client.right - margin - 3 * buttonWidth - 2 * gap, buttonsTop, buttonWidth, buttonHeight);
+}
+
+void HistoryDialog::Reload()
+{
+    const std::string filter = WideToUtf8(WindowText(GetDlgItem(window_, FilterId)));
+    const HistoryListing listing = store_.List(filter);
+    const HWND list = GetDlgItem(window_, ListId);
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+    int row = 0;
+    for (const HistoryEntry& entry : listing.entries) {
+        SetCell(list, row, 0, LocalTime(entry.madeAtMs));
+        SetCell(list, row, 1, ServiceName(entry.service));
+        SetCell(list, row, 2, Utf8ToWide(entry.shortUrl));
+        SetCell(list, row, 3, Utf8ToWide(entry.longUrl));
+        ++row;
+    }
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    // A filter that hides every row leaves records that "清除历史" would clear.
+    historyEmpty_ = filter.empty() ? listing.entries.empty() : store_.List().entries.empty();
+    if (row > 0) {
+        LVITEMW selected{};
+        selected.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        selected.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageW(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&selected));
+    }
+    EnableButtons();
+    ShowProblem(listing.problem ? Utf8ToWide(DescribeHistoryProblem(*listing.problem)) : recordingProblem_);
+}
+
+int HistoryDialog::SelectedRow() const
+{
+    return static_cast<int>(
+        SendMessageW(GetDlgItem(window_, ListId), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+
+void HistoryDialog::CopySelected()
+{
+    const int row = SelectedRow();
+    if (row < 0) {
+        return;
+    }
+    wchar_t text[2048] = {};
+    LVITEMW item{};
+    item.iSubItem = 2;
+    item.pszText = text;
+    item.cchTextMax = 2048;
+    SendMessageW(GetDlgItem(window_, ListId), LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+                 reinterpret_cast<LPARAM>(&item));
+    if (CopyToClipboard(window_, text)) {
+        ShowWindow(GetDlgItem(window_, CopiedId), SW_SHOW);
+        SetTimer(window_, CopiedTimer, CopiedShownMs, nullptr);
+    }
+}
+
+void HistoryDialog::ClearAfterConfirmation()
+{
+    if (MessageBoxW(window_, L"确定要清除全部历史记录吗？", L"清除历史", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) !=
+        IDYES) {
+        return;
+    }
+    const std::optional<HistoryProblem> problem = store_.Clear();
+    Reload();
+    if (problem) {
+        ShowProblem(Utf8ToWide(DescribeHistoryProblem(*problem)));
+    }
+}
+
+void HistoryDialog::ShowProblem(const std::wstring& text)
+{
+    const HWND line = GetDlgItem(window_, ProblemId);
+    SetWindowTextW(line, text.c_str());
+    ShowWindow(line, text.empty() ? SW_HIDE : SW_SHOW);
+    Layout();
+}
+
+void HistoryDialog::EnableButtons()
+{
+    EnableWindow(GetDlgItem(window_, CopyId), SelectedRow() >= 0 ? TRUE : FALSE);
+    EnableWindow(GetDlgItem(window_, ClearId), historyEmpty_ ? FALSE : TRUE);
+}
+
+LRESULT CALLBACK HistoryDialog::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<HistoryDialog*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->window_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<HistoryDialog*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self == nullptr) {
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        delete self;
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    return self->OnMessage(message, wParam, lParam);
+}
+
+LRESULT HistoryDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case FilterId:
+            if (HIWORD(wParam) == EN_CHANGE) {
+                Reload();
+            }
+            return 0;
+        case IDOK:  // Enter, through IsDialogMessageW
+        case CopyId: CopySelected(); return 0;
+        case ClearId: ClearAfterConfirmation(); return 0;
+        case IDCANCEL: DestroyWindow(window_); return 0;
+        default: break;
+        }
+        break;
+    case WM_NOTIFY: {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header->idFrom == static_cast<UINT_PTR>(ListId)) {
+            if (header->code == LVN_ITEMCHANGED) {
+                ShowWindow(GetDlgItem(window_, CopiedId), SW_HIDE);
+                EnableButtons();
+            } else if (header->code == NM_DBLCLK) {
+                CopySelected();
+            }
+        }
+        break;
+    }
+    case WM_CTLCOLORSTATIC:
+        if (reinterpret_cast<HWND>(lParam) == GetDlgItem(window_, ProblemId)) {
+            const auto context = reinterpret_cast<HDC>(wParam);
+            SetTextColor(context, RGB(200, 0, 0));
+            SetBkMode(context, TRANSPARENT);
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+        }
+        break;
+    case WM_TIMER:
+        if (wParam == CopiedTimer) {
+            KillTimer(window_, CopiedTimer);
+            ShowWindow(GetDlgItem(window_, CopiedId), SW_HIDE);
+            return 0;
+        }
+        break;
+    case WM_CLOSE: DestroyWindow(window_); return 0;
+    default: break;
+    }
+    return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+}  // namespace tamlo

@@ -1,0 +1,482 @@
+#include "windows/main_window.h"
+
+#include <commctrl.h>
+
+#include <utility>
+
+#include "app/history_recording.h"
+#include "services/service_routines.h"
+#include "web/pending_events.h"
+#include "windows/box_text.h"
+#include "windows/history_dialog.h"
+#include "windows/qr_dialog.h"
+#include "windows/show_message.h"
+#include "windows/wide_text.h"
+
+namespace tamlo {
+
+namespace {
+
+enum class Kind { Label, EditBox, ReadOnlyBox, Button };
+
+struct ControlLayout {
+    const char* name;
+    Kind kind;
+    int page;  // from 1
+    int left, top, width, height;
+    const char* text;  // UTF-8
+};
+
+// Client-area coordinates at 96 DPI, in creation order.
+constexpr ControlLayout Controls[] = {
+    {"透明标签1", Kind::Label, 1, 5, 18, 112, 24, "原网址："},
+    {"编辑框1", Kind::EditBox, 1, 5, 40, 344, 24, ""},
+    {"透明标签2", Kind::Label, 1, 5, 64, 64, 16, "短网址："},
+    {"编辑框2", Kind::ReadOnlyBox, 1, 5, 89, 344, 24, ""},
+    {"按钮1", Kind::Button, 1, 144, 120, 80, 32, "获取短网址"},
+    {"透明标签3", Kind::Label, 2, 5, 21, 72, 16, "原网址："},
+    {"编辑框3", Kind::EditBox, 2, 5, 40, 344, 24, ""},
+    {"透明标签4", Kind::Label, 2, 5, 66, 80, 16, "短网址："},
+    {"编辑框4", Kind::ReadOnlyBox, 2, 5, 88, 344, 24, ""},
+    {"按钮2", Kind::Button, 2, 144, 120, 80, 32, "获取短网址"},
+    {"透明标签5", Kind::Label, 3, 5, 23, 72, 16, "原网址："},
+    {"编辑框5", Kind::EditBox, 3, 5, 40, 344, 24, ""},
+    {"透明标签6", Kind::Label, 3, 5, 67, 72, 16, "短网址："},
+    {"编辑框6", Kind::ReadOnlyBox, 3, 5, 88, 344, 24, ""},
+    {"透明标签7", Kind::Label, 3, 4, 121, 141, 32, "网址开头必须包含\"Http\"!"},
+    {"按钮3", Kind::Button, 3, 144, 120, 80, 32, "获取短网址"},
+};
+constexpr std::size_t ControlCount = std::size(Controls);
+constexpr std::size_t HintIndex = 14;
+
+// The table lays out three pages; a service added to the table needs its own.
+static_assert(ServiceCount == 3, "lay out the new service's page in Controls");
+
+// Each page's boxes, in page order.
+constexpr std::array<const char*, ServiceCount> SourceBoxes = {"编辑框1", "编辑框3", "编辑框5"};
+constexpr std::array<const char*, ServiceCount> ResultBoxes = {"编辑框2", "编辑框4", "编辑框6"};
+
+// Far from IDOK and IDCANCEL, which IsDialogMessageW sends for Enter and Esc.
+constexpr int FirstControlId = 100;
+
+constexpr DWORD FrameStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD FrameExStyle = 0;
+
+const wchar_t* const WindowClassName = L"TamloShortUrlMainWindow";
+
+// The pixel sizes of the tables are at 96 DPI.
+int Scaled(int pixels, UINT dpi) { return MulDiv(pixels, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI); }
+
+HICON LoadAppIcon(int widthMetric, int heightMetric)
+{
+    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"DEFAULT_ICON", IMAGE_ICON,
+                                         GetSystemMetrics(widthMetric), GetSystemMetrics(heightMetric), 0));
+}
+
+bool RegisterWindowClass(WNDPROC procedure)
+{
+    WNDCLASSEXW windowClass{};
+    if (GetClassInfoExW(GetModuleHandleW(nullptr), WindowClassName, &windowClass) != 0) {
+        return true;
+    }
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hIcon = LoadAppIcon(SM_CXICON, SM_CYICON);
+    windowClass.hIconSm = LoadAppIcon(SM_CXSMICON, SM_CYSMICON);
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    // White in place of the 3-D face colour.
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    windowClass.lpszClassName = WindowClassName;
+    return RegisterClassExW(&windowClass) != 0;
+}
+
+HFONT CreateHintFont(UINT dpi)
+{
+    return CreateFontW(-Scaled(12, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_STROKE_PRECIS,
+                       CLIP_STROKE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH | FF_SWISS, L"微软雅黑");
+}
+
+HWND CreateControl(HWND parent, const ControlLayout& layout, int id)
+{
+    const wchar_t* className = L"STATIC";
+    DWORD style = WS_CHILD;
+    DWORD exStyle = 0;
+    switch (layout.kind) {
+    case Kind::Label:
+        // One line, vertically centred, '&' shown as it is.
+        style |= SS_LEFTNOWORDWRAP | SS_CENTERIMAGE | SS_NOPREFIX;
+        break;
+    case Kind::EditBox:
+    case Kind::ReadOnlyBox:
+        className = L"EDIT";
+        style |= ES_LEFT | ES_AUTOHSCROLL | (layout.kind == Kind::ReadOnlyBox ? ES_READONLY : 0);
+        exStyle = WS_EX_CLIENTEDGE;
+        break;
+    case Kind::Button:
+        className = L"BUTTON";
+        style |= WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER | BS_VCENTER;
+        break;
+    }
+    if (layout.page == 1) {
+        style |= WS_VISIBLE;
+    }
+    HWND control = CreateWindowExW(
+        exStyle, className, Utf8ToWide(layout.text).c_str(), style, layout.left, layout.top, layout.width,
+        layout.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+    if (control != nullptr && layout.kind != Kind::Button && layout.kind != Kind::Label) {
+        SendMessageW(control, EM_SETLIMITTEXT, 0, 0);  // no limit of its own
+    }
+    return control;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(std::array<ServiceRoutine, ServiceCount> routines)
+{
+    for (std::size_t index = 0; index < ServiceCount; ++index) {
+        pages_.at(index) = ShortenPage{
+            [this, index]() -> std::optional<Text> {
+                const HWND box = Control(SourceBoxes.at(index));
+                if (box == nullptr) {
+                    return std::nullopt;
+                }
+                return GetBoxText(box);
+            },
+            // A command that outlives the window drops its result.
+            [this, index](const Text& text) {
+                const HWND box = Control(ResultBoxes.at(index));
+                if (box != nullptr) {
+                    SetBoxText(box, text);
+                }
+            },
+            [](const Text& text, int flags) { ShowMessage(text, flags); },
+            std::move(routines.at(index)),
+        };
+    }
+
+    const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_TAB_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&classes);
+    if (!RegisterWindowClass(&MainWindow::Procedure)) {
+        return;
+    }
+    const UINT dpi = GetDpiForSystem();
+    RECT frame{0, 0, Scaled(ClientWidth, dpi), Scaled(ClientHeight, dpi)};
+    AdjustWindowRectExForDpi(&frame, FrameStyle, FALSE, FrameExStyle, dpi);
+    CreateWindowExW(FrameExStyle, WindowClassName, L"Tamlo短网址生成器", FrameStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                    frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleW(nullptr),
+                    this);
+    if (window_ == nullptr) {
+        return;
+    }
+    if (!CreateControls()) {
+        DestroyWindow(window_);
+        return;
+    }
+    Layout(GetDpiForWindow(window_));
+}
+
+MainWindow::~MainWindow()
+{
+    if (window_ != nullptr) {
+        DestroyWindow(window_);
+    }
+}
+
+bool MainWindow::CreateControls()
+{
+    tabs_ = CreateWindowExW(WS_EX_CONTROLPARENT, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0,
+                            ClientWidth, ClientHeight, window_, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (tabs_ == nullptr) {
+        return false;
+    }
+    SetWindowTextW(tabs_, L"选择夹1");
+    // The page controls talk to their parent, the tab control: it passes
+    // their commands and colour questions on to the window.
+    SetWindowSubclass(tabs_, &MainWindow::TabsProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
+    const auto font = reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT));
+    SendMessageW(tabs_, WM_SETFONT, font, FALSE);
+    int position = 0;
+    for (const ServiceEntry& service : Services) {
+        std::wstring text = Utf8ToWide(service.displayName);
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = text.data();
+        SendMessageW(tabs_, TCM_INSERTITEMW, static_cast<WPARAM>(position++), reinterpret_cast<LPARAM>(&item));
+    }
+    for (std::size_t index = 0; index < ControlCount; ++index) {
+        HWND control = CreateControl(tabs_, Controls[index], FirstControlId + static_cast<int>(index));
+        if (control == nullptr) {
+            return false;
+        }
+        SendMessageW(control, WM_SETFONT, font, FALSE);
+        if (Controls[index].kind == Kind::ReadOnlyBox) {
+            SetWindowSubclass(control, &MainWindow::ResultBoxProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
+        }
+        controls_.push_back(control);
+    }
+    SendMessageW(tabs_, TCM_SETCURSEL, 0, 0);
+    return true;
+}
+
+void MainWindow::Layout(UINT dpi)
+{
+    SetWindowPos(tabs_, nullptr, 0, 0, Scaled(ClientWidth, dpi), Scaled(ClientHeight, dpi),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    for (std::size_t index = 0; index < controls_.size(); ++index) {
+        const ControlLayout& layout = Controls[index];
+        SetWindowPos(controls_[index], nullptr, Scaled(layout.left, dpi), Scaled(layout.top, dpi),
+                     Scaled(layout.width, dpi), Scaled(layout.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    HFONT previous = hintFont_;
+    hintFont_ = CreateHintFont(dpi);
+    SendMessageW(controls_.at(HintIndex), WM_SETFONT, reinterpret_cast<WPARAM>(hintFont_), TRUE);
+    if (previous != nullptr) {
+        DeleteObject(previous);
+    }
+}
+
+HWND MainWindow::Control(std::string_view name) const
+{
+    for (std::size_t index = 0; index < controls_.size(); ++index) {
+        if (name == Controls[index].name) {
+            return controls_[index];
+        }
+    }
+    return nullptr;
+}
+
+OwnedMenu MainWindow::ResultBoxMenu(HWND box) const
+{
+    OwnedMenu menu(CreatePopupMenu());
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const bool hasText = GetWindowTextLengthW(box) > 0;
+    // A read-only box's own entries, as the Linux window's menu has them.
+    AppendMenuW(menu.Get(), MF_STRING | (start != end ? MF_ENABLED : MF_GRAYED), MenuCopy, L"复制(&C)\tCtrl+C");
+    AppendMenuW(menu.Get(), MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu.Get(), MF_STRING | (hasText ? MF_ENABLED : MF_GRAYED), MenuSelectAll, L"全选(&A)\tCtrl+A");
+    AppendMenuW(menu.Get(), MF_SEPARATOR, 0, nullptr);
+    // Neither an empty box nor the fallback text is an address to pass on.
+    if (hasText && GetBoxText(box) != Text(ServiceFallbackText)) {
+        AppendMenuW(menu.Get(), MF_STRING, MenuQrCode, L"二维码…");
+    }
+    if (history_ != nullptr) {
+        AppendMenuW(menu.Get(), MF_STRING, MenuHistory, L"历史记录…");
+    }
+    return menu;
+}
+
+void MainWindow::ShowResultBoxMenu(HWND box, LPARAM at)
+{
+    POINT where{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+    if (at == -1) {
+        // From the keyboard (Shift+F10, the menu key): at the box.
+        RECT rect{};
+        GetWindowRect(box, &rect);
+        where = {rect.left + 4, rect.bottom};
+    }
+    SetFocus(box);
+    menuBox_ = box;
+    const OwnedMenu menu = ResultBoxMenu(box);
+    TrackPopupMenu(menu.Get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, where.x, where.y, 0, window_, nullptr);
+}
+
+void MainWindow::RunMenuCommand(int id)
+{
+    const HWND box = menuBox_;
+    if (box == nullptr || IsWindow(box) == 0) {
+        return;
+    }
+    switch (id) {
+    case MenuCopy: SendMessageW(box, WM_COPY, 0, 0); break;
+    case MenuSelectAll: SendMessageW(box, EM_SETSEL, 0, -1); break;
+    case MenuQrCode: QrDialog::Open(window_, WindowText(box)); break;
+    case MenuHistory:
+        if (history_ != nullptr) {
+            HistoryDialog::Open(window_, *history_, recording_->LastRecordingProblem());
+        }
+        break;
+    default: break;
+    }
+}
+
+void MainWindow::CentreAndShow()
+{
+    if (window_ == nullptr) {
+        return;
+    }
+    RECT frame{};
+    GetWindowRect(window_, &frame);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    const RECT& screen = monitor.rcMonitor;
+    SetWindowPos(window_, nullptr, screen.left + (screen.right - screen.left - width) / 2,
+                 screen.top + (screen.bottom - screen.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ShowWindow(window_, SW_SHOW);
+    UpdateWindow(window_);
+}
+
+void MainWindow::SelectPage(int index)
+{
+    if (tabs_ == nullptr) {
+        return;
+    }
+    SendMessageW(tabs_, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
+    // Hide first, so no focus lands on a control that is about to go.
+    for (std::size_t control = 0; control < controls_.size(); ++control) {
+        if (Controls[control].page != index + 1) {
+            ShowWindow(controls_[control], SW_HIDE);
+        }
+    }
+    for (std::size_t control = 0; control < controls_.size(); ++control) {
+        if (Controls[control].page == index + 1) {
+            ShowWindow(controls_[control], SW_SHOW);
+        }
+    }
+}
+
+HBRUSH MainWindow::ControlColours(HDC context, HWND control)
+{
+    for (std::size_t index = 0; index < controls_.size(); ++index) {
+        if (controls_[index] != control) {
+            continue;
+        }
+        if (Controls[index].kind == Kind::Label) {
+            // No background of its own: only the text, over the tab control.
+            SetBkMode(context, TRANSPARENT);
+            SetTextColor(context, index == HintIndex ? RGB(255, 0, 0) : RGB(0, 0, 0));
+            return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+        }
+        // Read-only boxes too: black on white.
+        SetTextColor(context, RGB(0, 0, 0));
+        SetBkColor(context, RGB(255, 255, 255));
+        return static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    }
+    return nullptr;
+}
+
+void MainWindow::Forget()
+{
+    window_ = nullptr;
+    tabs_ = nullptr;
+    menuBox_ = nullptr;
+    controls_.clear();
+    if (hintFont_ != nullptr) {
+        DeleteObject(hintFont_);
+        hintFont_ = nullptr;
+    }
+}
+
+LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->window_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self == nullptr) {
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        self->Forget();
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    return self->OnMessage(message, wParam, lParam);
+}
+
+LRESULT CALLBACK MainWindow::ResultBoxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                                DWORD_PTR data)
+{
+    switch (message) {
+    case WM_CONTEXTMENU: reinterpret_cast<MainWindow*>(data)->ShowResultBoxMenu(box, lParam); return 0;
+    case WM_NCDESTROY: RemoveWindowSubclass(box, &MainWindow::ResultBoxProcedure, 0); break;
+    default: break;
+    }
+    return DefSubclassProc(box, message, wParam, lParam);
+}
+
+LRESULT CALLBACK MainWindow::TabsProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                           DWORD_PTR data)
+{
+    switch (message) {
+    case WM_COMMAND:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT: {
+        auto* self = reinterpret_cast<MainWindow*>(data);
+        if (self->window_ != nullptr) {
+            return SendMessageW(self->window_, message, wParam, lParam);
+        }
+        break;
+    }
+    case WM_NCDESTROY: RemoveWindowSubclass(window, &MainWindow::TabsProcedure, 0); break;
+    default: break;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const HWND window = window_;
+    switch (message) {
+    case WM_COMMAND: {
+        const int id = LOWORD(wParam);
+        if (HIWORD(wParam) == 0 && lParam == 0 && id >= MenuCopy && id <= MenuHistory) {
+            RunMenuCommand(id);
+            return 0;
+        }
+        if (id == IDCANCEL) {
+            // Esc, through IsDialogMessageW, whichever control has the focus.
+            SendMessageW(window, WM_CLOSE, 0, 0);
+            return 0;
+        }
+        if (HIWORD(wParam) == BN_CLICKED && id >= FirstControlId &&
+            id < FirstControlId + static_cast<int>(ControlCount)) {
+            const ControlLayout& layout = Controls[id - FirstControlId];
+            if (layout.kind == Kind::Button) {
+                // The page is copied into the command before it starts.
+                ShortenCommand(pages_.at(static_cast<std::size_t>(layout.page - 1)));
+            }
+            return 0;
+        }
+        break;
+    }
+    case WM_NOTIFY: {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header->hwndFrom == tabs_ && header->code == TCN_SELCHANGE) {
+            SelectPage(static_cast<int>(SendMessageW(tabs_, TCM_GETCURSEL, 0, 0)));
+            return 0;
+        }
+        break;
+    }
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+        if (HBRUSH brush = ControlColours(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam))) {
+            return reinterpret_cast<LRESULT>(brush);
+        }
+        break;
+    case WM_DPICHANGED: {
+        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        Layout(HIWORD(wParam));
+        return 0;
+    }
+    case WM_DESTROY:
+        // A request still running comes back failed from its next wait, so
+        // the program ends at once instead of after the reply.
+        EndRunningExchanges();
+        PostQuitMessage(0);
+        return 0;
+    default: break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace tamlo

@@ -1,0 +1,22 @@
+#pragma once
+
+// The window speaks UTF-16 (the W functions), the program code page 936: every
+// text crosses between the two here, so a Chinese text shows right whatever
+// the system's ANSI code page is.
+
+#include <string>
+#include <string_view>
+
+#include "text/text.h"
+
+namespace tamlo {
+
+std::wstring Utf8ToWide(std::string_view utf8);
+// Unpaired surrogates become U+FFFD.
+std::string WideToUtf8(std::wstring_view wide);
+
+std::wstring GbkToWide(const Text& gbk);
+// Characters that code page 936 lacks come out as '?'.
+Text WideToGbk(std::wstring_view wide);
+
+}  // namespace tamlo

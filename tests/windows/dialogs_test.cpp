@@ -1,0 +1,436 @@
+// The result boxes' context menu and the two dialogs it opens, driven as a
+// user: the menu popped up on a box and an entry chosen, the QR code shown
+// and saved through the save dialog, the history listed, filtered, copied
+// and cleared after the question.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <knownfolders.h>
+#include <shlobj.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "services_stand_in.h"
+#include "temp_folder.h"
+#include "window_test_support.h"
+#include "windows/box_text.h"
+#include "windows/history_dialog.h"
+#include "windows/program_composition.h"
+#include "windows/qr_dialog.h"
+#include "windows/qr_picture.h"
+#include "windows/wide_text.h"
+
+namespace tamlo {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Each entry's text, "-" for a separator, "(grey)" added to a disabled one.
+std::vector<std::wstring> MenuEntries(HMENU menu)
+{
+    std::vector<std::wstring> entries;
+    for (int index = 0; index < GetMenuItemCount(menu); ++index) {
+        const UINT state = GetMenuState(menu, static_cast<UINT>(index), MF_BYPOSITION);
+        if ((state & MF_SEPARATOR) != 0) {
+            entries.emplace_back(L"-");
+            continue;
+        }
+        wchar_t text[64] = {};
+        GetMenuStringW(menu, static_cast<UINT>(index), text, 64, MF_BYPOSITION);
+        entries.push_back(std::wstring(text) + ((state & MF_GRAYED) != 0 ? L" (grey)" : L""));
+    }
+    return entries;
+}
+
+HWND WindowOfClass(const wchar_t* className)
+{
+    struct Search {
+        const wchar_t* className;
+        HWND found;
+    } search{className, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* wanted = reinterpret_cast<Search*>(data);
+            wchar_t name[64] = {};
+            GetClassNameW(window, name, 64);
+            if (std::wstring(name) == wanted->className && IsWindowVisible(window) != 0) {
+                wanted->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The popup menu of this process (class #32768), wherever wine puts it.
+HWND PopupMenuWindow()
+{
+    HWND menu = nullptr;
+    while ((menu = FindWindowExW(nullptr, menu, L"#32768", nullptr)) != nullptr) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(menu, &process);
+        if (process == GetCurrentProcessId() && IsWindowVisible(menu) != 0) {
+            return menu;
+        }
+    }
+    return nullptr;
+}
+
+std::wstring ClipboardText()
+{
+    std::wstring text;
+    if (OpenClipboard(nullptr) == 0) {
+        return L"(no clipboard)";
+    }
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        text = static_cast<const wchar_t*>(GlobalLock(data));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+// Runs `step` as soon as `find` gives a window, from the message loop that
+// is running then (a menu's, a dialog's, a message box's).
+void WhenWindowAppears(std::function<HWND()> find, std::function<void(HWND)> step)
+{
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [find = std::move(find), step = std::move(step), poll]() {
+        if (const HWND found = find()) {
+            step(found);
+        } else {
+            testing::RunLater(20ms, *poll);
+        }
+    };
+    testing::RunLater(20ms, *poll);
+}
+
+class DialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(standIn_.IsReady()) << "the services' stand-in did not start";
+        ASSERT_TRUE(window.IsCreated());
+        standIn_.SetMode("");
+        window.CentreAndShow();
+        SetForegroundWindow(window.Handle());
+    }
+
+    HWND Box(int number) { return window.Control("编辑框" + std::to_string(number)); }
+
+    void Shorten(int page, const wchar_t* longUrl)
+    {
+        testing::ClickTab(window.Tabs(), page - 1);
+        SetWindowTextW(Box(2 * page - 1), longUrl);
+        SendMessageW(window.Control("按钮" + std::to_string(page)), BM_CLICK, 0, 0);
+    }
+
+    // Pops the menu up on the box, as a right click does, and chooses the
+    // entry `id` (0: none); `look` sees the open menu first. The menu's own
+    // loop runs no timers, so a thread of the test's waits for the menu.
+    void ChooseFromMenu(HWND box, int id, std::function<void(HWND)> look = {})
+    {
+        const HWND owner = window.Handle();
+        std::thread chooser([owner, id, look] {
+            HWND menu = nullptr;
+            for (int attempt = 0; attempt < 250 && menu == nullptr; ++attempt) {
+                Sleep(20);
+                menu = PopupMenuWindow();
+            }
+            if (menu == nullptr) {
+                return;
+            }
+            if (look) {
+                look(menu);
+            }
+            if (id != 0) {
+                // What the menu does with a chosen entry.
+                PostMessageW(owner, WM_COMMAND, static_cast<WPARAM>(id), 0);
+            }
+            PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 1);
+        });
+        RECT rect{};
+        GetWindowRect(box, &rect);
+        SendMessageW(box, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(box), MAKELPARAM(rect.left + 20, rect.top + 8));
+        chooser.join();
+    }
+
+    HWND WaitForWindowOfClass(const wchar_t* className)
+    {
+        HWND found = nullptr;
+        testing::PumpUntil([&found, className] { return (found = WindowOfClass(className)) != nullptr; }, 5s);
+        return found;
+    }
+
+    testing::QuitMessageDrain drain;
+    testing::ServicesStandIn standIn_;
+    testing::TempFolder historyFolder;
+    ProgramComposition program{historyFolder.Path() / "history.sqlite"};
+    MainWindow& window = program.Window();
+};
+
+TEST_F(DialogsTest, TheMenuHasTheBoxsEntriesThenTheQrCodeOnlyForAnAddressThenTheHistory)
+{
+    const struct {
+        const char* name;
+        const wchar_t* content;
+        std::vector<std::wstring> entries;
+    } cases[] = {
+        {"empty box", L"", {L"复制(&C)\tCtrl+C (grey)", L"-", L"全选(&A)\tCtrl+A (grey)", L"-", L"历史记录…"}},
+        {"short address",
+         L"http://tamlo.cn/abc",
+         {L"复制(&C)\tCtrl+C (grey)", L"-", L"全选(&A)\tCtrl+A", L"-", L"二维码…", L"历史记录…"}},
+        {"fallback text",
+         L"发生未定义错误，请尝试其它短网址服务！",
+         {L"复制(&C)\tCtrl+C (grey)", L"-", L"全选(&A)\tCtrl+A", L"-", L"历史记录…"}},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        SetWindowTextW(Box(2), testCase.content);
+        EXPECT_EQ(MenuEntries(window.ResultBoxMenu(Box(2)).Get()), testCase.entries);
+    }
+    // With a selection, copying is offered.
+    SendMessageW(Box(2), EM_SETSEL, 0, -1);
+    EXPECT_EQ(MenuEntries(window.ResultBoxMenu(Box(2)).Get()).front(), L"复制(&C)\tCtrl+C");
+}
+
+TEST_F(DialogsTest, TheQrCodeIsShownWithWholePixelModulesAndSavedAsAPngInThePicturesFolder)
+{
+    Shorten(1, L"http://example.com/page");
+    ASSERT_EQ(WindowText(Box(2)), L"http://tamlo.cn/abc");
+    // Looked at from the test's thread: noted here, judged below.
+    std::vector<std::wstring> shown;
+    bool screenshot = false;
+    ChooseFromMenu(Box(2), MainWindow::MenuQrCode, [&shown, &screenshot](HWND menu) {
+        shown = MenuEntries(reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0)));
+        screenshot = testing::SaveScreenshot(menu, "context-menu");
+    });
+    EXPECT_EQ(shown, (std::vector<std::wstring>{L"复制(&C)\tCtrl+C (grey)", L"-", L"全选(&A)\tCtrl+A", L"-", L"二维码…",
+                                                L"历史记录…"}));
+    EXPECT_TRUE(screenshot);
+    const HWND dialog = WaitForWindowOfClass(L"TamloShortUrlQrDialog");
+    ASSERT_NE(dialog, nullptr) << "no QR dialog";
+    EXPECT_EQ(WindowText(dialog), L"二维码");
+    EXPECT_EQ(GetWindow(dialog, GW_OWNER), window.Handle());
+    EXPECT_EQ(WindowText(GetDlgItem(dialog, QrDialog::AddressId)), L"http://tamlo.cn/abc");
+
+    // On the screen, pixel for pixel, the code as saved.
+    const std::optional<QrPicture> expected =
+        QrCodePicture("http://tamlo.cn/abc", QrPixelsPerModule("http://tamlo.cn/abc"));
+    ASSERT_TRUE(expected.has_value());
+    const HWND picture = GetDlgItem(dialog, QrDialog::PictureId);
+    EXPECT_EQ(testing::PlacementInClient(picture, picture).width, expected->side);
+    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    HDC screen = GetDC(picture);
+    int different = 0;
+    for (int y = 0; y < expected->side; y += 1) {
+        for (int x = 0; x < expected->side; x += 1) {
+            const bool dark = GetRValue(GetPixel(screen, x, y)) < 128;
+            const bool expectedDark =
+                expected->bgra[(static_cast<std::size_t>(y) * static_cast<std::size_t>(expected->side) +
+                                static_cast<std::size_t>(x)) *
+                               4] == 0;
+            different += dark != expectedDark ? 1 : 0;
+        }
+    }
+    ReleaseDC(picture, screen);
+    EXPECT_EQ(different, 0);
+    EXPECT_TRUE(testing::SaveScreenshot(dialog, "qr-dialog"));
+
+    // The save dialog opens in the Pictures folder with a name made from the
+    // address; a name typed without an extension gets ".png".
+    PWSTR known = nullptr;
+    ASSERT_TRUE(SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Pictures, KF_FLAG_CREATE, nullptr, &known)));
+    const fs::path pictures = known;
+    CoTaskMemFree(known);
+    EXPECT_EQ(QrSaveFolder(), pictures);
+    // As a user types it: with backslashes.
+    const fs::path folder = fs::path(TAMLO_SCREENSHOT_DIR).make_preferred();
+    fs::remove(folder / "qr-saved.png");
+    std::wstring proposed;
+    WhenWindowAppears(
+        [] {
+            const HWND found = testing::FindMessageBox(L"保存二维码");
+            return found;
+        },
+        [&proposed, &folder](HWND save) {
+            HWND name = GetDlgItem(save, 0x47C);  // cmb13, the name's box
+            if (name == nullptr) {
+                name = GetDlgItem(save, 0x480);  // edt1, in older dialogs
+            }
+            proposed = WindowText(name);
+            SetWindowTextW(name, (folder / "qr-saved").wstring().c_str());
+            PostMessageW(save, WM_COMMAND, IDOK, 0);
+        });
+    SendMessageW(GetDlgItem(dialog, QrDialog::SaveId), BM_CLICK, 0, 0);
+    EXPECT_EQ(proposed, L"tamlo.cn-abc.png");
+    EXPECT_TRUE(fs::exists(folder / "qr-saved.png"));
+    const HWND saved = GetDlgItem(dialog, QrDialog::SavedId);
+    EXPECT_TRUE(IsWindowVisible(saved));
+    EXPECT_EQ(WindowText(saved), L"已保存到 " + (folder / "qr-saved.png").wstring());
+    EXPECT_TRUE(testing::SaveScreenshot(dialog, "qr-dialog-saved"));
+    // The next save starts where this one went.
+    EXPECT_EQ(QrSaveFolder(), folder);
+
+    // Esc closes it, as a dialog, and leaves the main window open.
+    const HWND close = GetDlgItem(dialog, IDCANCEL);
+    SetFocus(close);
+    PostMessageW(close, WM_KEYDOWN, VK_ESCAPE, 1);
+    EXPECT_TRUE(testing::PumpUntil([dialog] { return IsWindow(dialog) == 0; }, 3s));
+    EXPECT_TRUE(IsWindow(window.Handle()));
+}
+
+std::vector<std::vector<std::wstring>> Rows(HWND list)
+{
+    std::vector<std::vector<std::wstring>> rows;
+    const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+        std::vector<std::wstring> cells;
+        for (int column = 1; column < 4; ++column) {  // the time differs from run to run
+            wchar_t text[256] = {};
+            LVITEMW item{};
+            item.iSubItem = column;
+            item.pszText = text;
+            item.cchTextMax = 256;
+            SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+            cells.emplace_back(text);
+        }
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+TEST_F(DialogsTest, TheHistoryListsNewestFirstFiltersCopiesAndClearsAfterTheQuestion)
+{
+    Shorten(1, L"http://example.com/first");
+    Shorten(2, L"http://example.com/second");
+    ChooseFromMenu(Box(4), MainWindow::MenuHistory);
+    const HWND dialog = WaitForWindowOfClass(L"TamloShortUrlHistoryDialog");
+    ASSERT_NE(dialog, nullptr) << "no history dialog";
+    EXPECT_EQ(WindowText(dialog), L"历史记录");
+    const HWND list = GetDlgItem(dialog, HistoryDialog::ListId);
+    const HWND copy = GetDlgItem(dialog, HistoryDialog::CopyId);
+    const HWND clear = GetDlgItem(dialog, HistoryDialog::ClearId);
+    const HWND copied = GetDlgItem(dialog, HistoryDialog::CopiedId);
+
+    std::vector<std::wstring> headers;
+    for (int column = 0; column < 4; ++column) {
+        wchar_t text[32] = {};
+        LVCOLUMNW header{};
+        header.mask = LVCF_TEXT;
+        header.pszText = text;
+        header.cchTextMax = 32;
+        SendMessageW(list, LVM_GETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&header));
+        headers.emplace_back(text);
+    }
+    EXPECT_EQ(headers, (std::vector<std::wstring>{L"时间", L"服务", L"短网址", L"原网址"}));
+    EXPECT_EQ(Rows(list), (std::vector<std::vector<std::wstring>>{
+                              {L"百度短网址", L"http://dwz.cn/abc", L"http://example.com/second"},
+                              {L"Tamlo短网址", L"http://tamlo.cn/abc", L"http://example.com/first"}}));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, HistoryDialog::ProblemId)));
+    EXPECT_TRUE(testing::SaveScreenshot(dialog, "history-dialog"));
+
+    // The newest row is selected: "复制短网址", then Enter and a
+    // double-click on the other row.
+    EXPECT_TRUE(IsWindowEnabled(copy));
+    SendMessageW(copy, BM_CLICK, 0, 0);
+    EXPECT_EQ(ClipboardText(), L"http://dwz.cn/abc");
+    EXPECT_TRUE(IsWindowVisible(copied));
+    EXPECT_EQ(WindowText(copied), L"已复制");
+
+    LVITEMW select{};
+    select.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    select.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&select));
+    EXPECT_FALSE(IsWindowVisible(copied));  // a new selection takes the note away
+    SetFocus(list);
+    PostMessageW(list, WM_KEYDOWN, VK_RETURN, 1);
+    testing::PumpUntil([] { return ClipboardText() == L"http://tamlo.cn/abc"; }, 2s);
+    EXPECT_EQ(ClipboardText(), L"http://tamlo.cn/abc");
+
+    OpenClipboard(nullptr);
+    EmptyClipboard();
+    CloseClipboard();
+    RECT row{};
+    row.left = LVIR_BOUNDS;
+    SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+    const LPARAM at = MAKELPARAM(row.left + 10, (row.top + row.bottom) / 2);
+    SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(list, WM_LBUTTONUP, 0, at);
+    SendMessageW(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    SendMessageW(list, WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(ClipboardText(), L"http://dwz.cn/abc");
+
+    // The filter: text of either address.
+    SetWindowTextW(GetDlgItem(dialog, HistoryDialog::FilterId), L"first");
+    EXPECT_EQ(Rows(list).size(), 1U);
+    SetWindowTextW(GetDlgItem(dialog, HistoryDialog::FilterId), L"nowhere");
+    EXPECT_TRUE(Rows(list).empty());
+    EXPECT_FALSE(IsWindowEnabled(copy));
+    EXPECT_TRUE(IsWindowEnabled(clear));  // the hidden records are still there
+    SetWindowTextW(GetDlgItem(dialog, HistoryDialog::FilterId), L"");
+
+    // "清除历史" asks first: No keeps everything, Yes empties it.
+    for (const int answer : {IDNO, IDYES}) {
+        bool asked = false;
+        WhenWindowAppears([] { return testing::FindMessageBox(L"清除历史"); },
+                          [&asked, answer](HWND question) {
+                              asked = WindowText(GetDlgItem(question, 0xFFFF)) == L"确定要清除全部历史记录吗？";
+                              if (answer == IDYES) {
+                                  EXPECT_TRUE(testing::SaveScreenshot(question, "history-clear-question"));
+                              }
+                              PostMessageW(question, WM_COMMAND, static_cast<WPARAM>(answer), 0);
+                          });
+        SendMessageW(clear, BM_CLICK, 0, 0);
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(Rows(list).size(), answer == IDNO ? 2U : 0U);
+    }
+    EXPECT_TRUE(program.History().List().entries.empty());
+    EXPECT_FALSE(IsWindowEnabled(copy));
+    EXPECT_FALSE(IsWindowEnabled(clear));
+    // "关闭" closes it.
+    SendMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+    EXPECT_FALSE(IsWindow(dialog));
+}
+
+TEST_F(DialogsTest, TheHistoryDialogSaysInRedWhyTheLatestResultWasNotRecorded)
+{
+    const HistoryProblem problem{HistoryProblemKind::ReadOnly, historyFolder.Path() / "history.sqlite", ""};
+    const HWND dialog = HistoryDialog::Open(window.Handle(), program.History(), problem);
+    ASSERT_NE(dialog, nullptr);
+    const HWND line = GetDlgItem(dialog, HistoryDialog::ProblemId);
+    EXPECT_TRUE(IsWindowVisible(line));
+    EXPECT_EQ(WindowText(line), L"最近一次结果未记入历史：" + Utf8ToWide(DescribeHistoryProblem(problem)));
+    // Above the list, across the dialog.
+    const testing::Placement linePlace = testing::PlacementInClient(line, dialog);
+    const testing::Placement listPlace = testing::PlacementInClient(GetDlgItem(dialog, HistoryDialog::ListId), dialog);
+    EXPECT_LE(linePlace.top + linePlace.height, listPlace.top);
+    EXPECT_EQ(linePlace.width, listPlace.width);
+    EXPECT_GT(linePlace.top, testing::PlacementInClient(GetDlgItem(dialog, HistoryDialog::FilterId), dialog).top);
+    // Tall enough for every word of it.
+    RECT needed{0, 0, linePlace.width, 0};
+    HDC lineContext = GetDC(line);
+    SelectObject(lineContext, reinterpret_cast<HGDIOBJ>(SendMessageW(line, WM_GETFONT, 0, 0)));
+    const std::wstring text = WindowText(line);
+    DrawTextW(lineContext, text.c_str(), static_cast<int>(text.size()), &needed,
+              DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
+    ReleaseDC(line, lineContext);
+    EXPECT_GE(linePlace.height, needed.bottom);
+    HDC context = CreateCompatibleDC(nullptr);
+    SendMessageW(dialog, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(context), reinterpret_cast<LPARAM>(line));
+    EXPECT_EQ(GetTextColor(context), RGB(200, 0, 0));
+    DeleteDC(context);
+    EXPECT_TRUE(testing::SaveScreenshot(dialog, "history-dialog-problem"));
+    DestroyWindow(dialog);
+}
+
+}  // namespace
+}  // namespace tamlo
