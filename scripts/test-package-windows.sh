@@ -153,6 +153,17 @@ check "typed in cmd, 'tamlo_shorturl --version' runs the console program and pri
   bash -c '[ "$(scripts/wine-run.sh "$1" cmd.exe /c "cd /d $2 && tamlo_shorturl --version" | tr -d "\r")" = "tamlo_shorturl $3" ]' \
   _ "$state" "$windows_folder" "$version"
 
+# The installed window program, started as the Start menu starts it: its
+# window opens, centred, and the program ends when it is closed. The window
+# tests' own check of the built program, aimed at the installed one.
+window_tests=build-windows/tests/windows/windows_window_tests.exe
+check "the installed tamlo_shorturl.exe opens its window and ends when it is closed" \
+  bash -c '[ -f "$2" ] || { echo "$2 is missing: run scripts/build-windows.sh --all"; exit 1; }
+           out=$(TAMLO_WINDOW_PROGRAM_UNDER_TEST="$3\\tamlo_shorturl.exe" \
+             scripts/wine-run.sh "$1" "$2" --gtest_filter="WindowProgramTest.WithoutArguments*") || { echo "$out"; exit 1; }
+           grep -q "PASSED  \] 1 test" <<<"$out" || { echo "the window check did not run: $out"; exit 1; }' \
+  _ "$state" "$window_tests" "$windows_folder"
+
 # The user's history, where the program keeps it; the uninstaller must not
 # touch it.
 mkdir -p "$(dirname "$history")"

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -14,6 +15,14 @@ namespace tamlo {
 namespace {
 
 using namespace std::chrono_literals;
+
+// The window program to start: the one this build made, or the one named by
+// TAMLO_WINDOW_PROGRAM_UNDER_TEST (the installer's check runs the installed one).
+const wchar_t* WindowProgram()
+{
+    const wchar_t* named = _wgetenv(L"TAMLO_WINDOW_PROGRAM_UNDER_TEST");
+    return named != nullptr && *named != L'\0' ? named : TAMLO_WINDOW_PROGRAM;
+}
 
 struct StartedProgram {
     PROCESS_INFORMATION process{};
@@ -29,8 +38,8 @@ struct StartedProgram {
             startup.hStdError = output;
             startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
         }
-        started = CreateProcessW(TAMLO_WINDOW_PROGRAM, commandLine.data(), nullptr, nullptr, output != nullptr, 0,
-                                 nullptr, nullptr, &startup, &process) != 0;
+        started = CreateProcessW(WindowProgram(), commandLine.data(), nullptr, nullptr, output != nullptr, 0, nullptr,
+                                 nullptr, &startup, &process) != 0;
     }
     ~StartedProgram()
     {
