@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/history_recording.h"
+#include "app/window_layout.h"
 #include "services/service_routines.h"
 #include "web/pending_events.h"
 #include "windows/box_text.h"
@@ -17,37 +18,10 @@ namespace tamlo {
 
 namespace {
 
-enum class Kind { Label, EditBox, ReadOnlyBox, Button };
-
-struct ControlLayout {
-    const char* name;
-    Kind kind;
-    int page;  // from 1
-    int left, top, width, height;
-    const char* text;  // UTF-8
-};
-
-// Client-area coordinates at 96 DPI, in creation order.
-constexpr ControlLayout Controls[] = {
-    {"透明标签1", Kind::Label, 1, 5, 18, 112, 24, "原网址："},
-    {"编辑框1", Kind::EditBox, 1, 5, 40, 344, 24, ""},
-    {"透明标签2", Kind::Label, 1, 5, 64, 64, 16, "短网址："},
-    {"编辑框2", Kind::ReadOnlyBox, 1, 5, 89, 344, 24, ""},
-    {"按钮1", Kind::Button, 1, 144, 120, 80, 32, "获取短网址"},
-    {"透明标签3", Kind::Label, 2, 5, 21, 72, 16, "原网址："},
-    {"编辑框3", Kind::EditBox, 2, 5, 40, 344, 24, ""},
-    {"透明标签4", Kind::Label, 2, 5, 66, 80, 16, "短网址："},
-    {"编辑框4", Kind::ReadOnlyBox, 2, 5, 88, 344, 24, ""},
-    {"按钮2", Kind::Button, 2, 144, 120, 80, 32, "获取短网址"},
-    {"透明标签5", Kind::Label, 3, 5, 23, 72, 16, "原网址："},
-    {"编辑框5", Kind::EditBox, 3, 5, 40, 344, 24, ""},
-    {"透明标签6", Kind::Label, 3, 5, 67, 72, 16, "短网址："},
-    {"编辑框6", Kind::ReadOnlyBox, 3, 5, 88, 344, 24, ""},
-    {"透明标签7", Kind::Label, 3, 4, 121, 141, 32, "网址开头必须包含\"Http\"!"},
-    {"按钮3", Kind::Button, 3, 144, 120, 80, 32, "获取短网址"},
-};
+using Kind = ControlKind;
+constexpr const auto& Controls = MainWindowControls;
 constexpr std::size_t ControlCount = std::size(Controls);
-constexpr std::size_t HintIndex = 14;
+constexpr std::size_t HintIndex = HintControlIndex;
 
 // The table lays out three pages; a service added to the table needs its own.
 static_assert(ServiceCount == 3, "lay out the new service's page in Controls");
