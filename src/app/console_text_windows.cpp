@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "text/utf16.h"
+
 namespace tamlo {
 
 namespace {
@@ -23,30 +25,6 @@ bool IsConsole(HANDLE handle)
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
 }
 
-std::wstring Utf8ToUtf16(std::string_view utf8)
-{
-    if (utf8.empty()) {
-        return {};
-    }
-    const int size = static_cast<int>(utf8.size());
-    const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(units > 0 ? units : 0), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), units);
-    return wide;
-}
-
-std::string Utf16ToUtf8(std::wstring_view wide)
-{
-    if (wide.empty()) {
-        return {};
-    }
-    const int size = static_cast<int>(wide.size());
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(bytes > 0 ? bytes : 0), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), bytes, nullptr, nullptr);
-    return utf8;
-}
-
 }  // namespace
 
 void WriteText(std::FILE* stream, std::string_view utf8)
@@ -54,7 +32,7 @@ void WriteText(std::FILE* stream, std::string_view utf8)
     const HANDLE handle = HandleOf(stream);
     if (IsConsole(handle)) {
         std::fflush(stream);  // whatever went through the stream first
-        const std::wstring wide = Utf8ToUtf16(utf8);
+        const std::wstring wide = Utf8ToWide(utf8);
         DWORD written = 0;
         WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
         return;
@@ -100,7 +78,7 @@ std::istream& StandardInput()
         }
         all.append(piece);
     }
-    typed.str(Utf16ToUtf8(all));
+    typed.str(WideToUtf8(all));
     return typed;
 }
 

@@ -4,19 +4,9 @@
 
 #include <shellapi.h>
 
-namespace tamlo {
+#include "text/utf16.h"
 
-std::string Utf16ToUtf8(const wchar_t* wide)
-{
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 1) {
-        return {};
-    }
-    std::string utf8(static_cast<std::size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), bytes, nullptr, nullptr);
-    utf8.pop_back();  // the terminating zero
-    return utf8;
-}
+namespace tamlo {
 
 std::vector<std::string> SplitCommandLine(const wchar_t* commandLine)
 {
@@ -28,7 +18,7 @@ std::vector<std::string> SplitCommandLine(const wchar_t* commandLine)
     std::vector<std::string> arguments;
     arguments.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        arguments.push_back(Utf16ToUtf8(words[i]));
+        arguments.push_back(WideToUtf8(words[i]));
     }
     LocalFree(words);
     return arguments;

@@ -15,7 +15,4 @@ std::vector<std::string> CommandLineArguments();
 // The same rule for any command line (a test gives its own).
 std::vector<std::string> SplitCommandLine(const wchar_t* commandLine);
 
-// UTF-16 text, up to its terminating zero, as UTF-8.
-std::string Utf16ToUtf8(const wchar_t* wide);
-
 }  // namespace tamlo

@@ -8,12 +8,9 @@
 #include <string_view>
 
 #include "text/text.h"
+#include "text/utf16.h"
 
 namespace tamlo {
-
-std::wstring Utf8ToWide(std::string_view utf8);
-// Unpaired surrogates become U+FFFD.
-std::string WideToUtf8(std::wstring_view wide);
 
 std::wstring GbkToWide(const Text& gbk);
 // Characters that code page 936 lacks come out as '?'.

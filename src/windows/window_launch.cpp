@@ -1,5 +1,6 @@
 #include "windows/window_launch.h"
 
+#include "text/utf16.h"
 #include "windows/command_line_arguments.h"
 
 #include <windows.h>
@@ -25,7 +26,7 @@ std::string SystemMessage(DWORD code)
     if (message.empty()) {
         message = L"error " + std::to_wstring(code);
     }
-    return Utf16ToUtf8(message.c_str());
+    return WideToUtf8(message.c_str());
 }
 
 bool SamePath(std::wstring_view first, std::wstring_view second)
@@ -86,7 +87,7 @@ std::string StartWindowProgram()
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(window.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &process)) {
-        return "无法启动窗口程序 " + Utf16ToUtf8(window.c_str()) + "（" + SystemMessage(GetLastError()) + "）";
+        return "无法启动窗口程序 " + WideToUtf8(window.c_str()) + "（" + SystemMessage(GetLastError()) + "）";
     }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);

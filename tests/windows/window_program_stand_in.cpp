@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "text/utf16.h"
 #include "windows/command_line_arguments.h"
 #include "windows/window_launch.h"
 
@@ -32,7 +33,7 @@ bool WriteFileText(const std::wstring& path, const std::string& text)
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     const std::wstring folder = FolderOf(tamlo::OwnProgramPath());
-    if (folder.empty() || !WriteFileText(folder + L"started.txt", tamlo::Utf16ToUtf8(GetCommandLineW()))) {
+    if (folder.empty() || !WriteFileText(folder + L"started.txt", tamlo::WideToUtf8(GetCommandLineW()))) {
         return 3;
     }
     const std::wstring release = folder + L"release.txt";
