@@ -106,25 +106,13 @@ HistoryDialog::HistoryDialog(const HistoryStore& store, const std::optional<Hist
 
 HWND HistoryDialog::Open(HWND owner, const HistoryStore& store, const std::optional<HistoryProblem>& recordingProblem)
 {
-    WNDCLASSEXW windowClass{};
-    if (GetClassInfoExW(GetModuleHandleW(nullptr), DialogClassName, &windowClass) == 0) {
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = &HistoryDialog::Procedure;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        windowClass.lpszClassName = DialogClassName;
-        if (RegisterClassExW(&windowClass) == 0) {
-            return nullptr;
-        }
+    if (!RegisterWindowClassOnce(DialogClassName, &ObjectWindowProcedure<HistoryDialog>,
+                                 reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1))) {
+        return nullptr;
     }
     auto* dialog = new HistoryDialog(store, recordingProblem);
-    // From here the window owns the object: it goes with WM_NCDESTROY.
-    const HWND window =
-        CreateWindowExW(WS_EX_DLGMODALFRAME, DialogClassName, L"历史记录", WS_POPUP | WS_CAPTION | WS_SYSMENU,
-                        CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, owner, nullptr, GetModuleHandleW(nullptr), dialog);
+    const HWND window = CreateSelfOwnedDialog(DialogClassName, L"历史记录", owner, dialog);
     if (window == nullptr) {
-        delete dialog;
         return nullptr;
     }
     dialog->CreateControls();
@@ -136,13 +124,8 @@ HWND HistoryDialog::Open(HWND owner, const HistoryStore& store, const std::optio
 void HistoryDialog::CreateControls()
 {
     const UINT dpi = GetDpiForWindow(window_);
-    const auto font = reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT));
-    const auto add = [this, font](DWORD exStyle, const wchar_t* className, const wchar_t* text, DWORD style, int id) {
-        HWND control =
-            CreateWindowExW(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, window_,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
-        SendMessageW(control, WM_SETFONT, font, FALSE);
-        return control;
+    const auto add = [this](DWORD exStyle, const wchar_t* className, const wchar_t* text, DWORD style, int id) {
+        return AddControl(window_, className, text, style, id, RECT{0, 0, 10, 10}, exStyle);
     };
     const HWND filter = add(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, FilterId);
     SendMessageW(filter, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"筛选：原网址或短网址中的文字"));
@@ -293,25 +276,6 @@ void HistoryDialog::EnableButtons()
 {
     EnableWindow(GetDlgItem(window_, CopyId), SelectedRow() >= 0 ? TRUE : FALSE);
     EnableWindow(GetDlgItem(window_, ClearId), historyEmpty_ ? FALSE : TRUE);
-}
-
-LRESULT CALLBACK HistoryDialog::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<HistoryDialog*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->window_ = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<HistoryDialog*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self == nullptr) {
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        delete self;
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    return self->OnMessage(message, wParam, lParam);
 }
 
 LRESULT HistoryDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "history/history_problem.h"
+#include "windows/object_window.h"
 
 namespace tamlo {
 
@@ -36,7 +37,8 @@ public:
 
 private:
     HistoryDialog(const HistoryStore& store, const std::optional<HistoryProblem>& recordingProblem);
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    friend LRESULT CALLBACK ObjectWindowProcedure<HistoryDialog>(HWND, UINT, WPARAM, LPARAM);
+    void OnWindowGone() { delete this; }
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void CreateControls();
     void Layout();

@@ -49,20 +49,9 @@ HICON LoadAppIcon(int widthMetric, int heightMetric)
 
 bool RegisterWindowClass(WNDPROC procedure)
 {
-    WNDCLASSEXW windowClass{};
-    if (GetClassInfoExW(GetModuleHandleW(nullptr), WindowClassName, &windowClass) != 0) {
-        return true;
-    }
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hIcon = LoadAppIcon(SM_CXICON, SM_CYICON);
-    windowClass.hIconSm = LoadAppIcon(SM_CXSMICON, SM_CYSMICON);
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     // White in place of the 3-D face colour.
-    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    windowClass.lpszClassName = WindowClassName;
-    return RegisterClassExW(&windowClass) != 0;
+    return RegisterWindowClassOnce(WindowClassName, procedure, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)),
+                                   LoadAppIcon(SM_CXICON, SM_CYICON), LoadAppIcon(SM_CXSMICON, SM_CYSMICON));
 }
 
 HFONT CreateHintFont(UINT dpi)
@@ -131,7 +120,7 @@ MainWindow::MainWindow(std::array<ServiceRoutine, ServiceCount> routines)
 
     const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_TAB_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&classes);
-    if (!RegisterWindowClass(&MainWindow::Procedure)) {
+    if (!RegisterWindowClass(&ObjectWindowProcedure<MainWindow>)) {
         return;
     }
     const UINT dpi = GetDpiForSystem();
@@ -334,7 +323,7 @@ HBRUSH MainWindow::ControlColours(HDC context, HWND control)
     return nullptr;
 }
 
-void MainWindow::Forget()
+void MainWindow::OnWindowGone()
 {
     window_ = nullptr;
     tabs_ = nullptr;
@@ -344,25 +333,6 @@ void MainWindow::Forget()
         DeleteObject(hintFont_);
         hintFont_ = nullptr;
     }
-}
-
-LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->window_ = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self == nullptr) {
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        self->Forget();
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    return self->OnMessage(message, wParam, lParam);
 }
 
 LRESULT CALLBACK MainWindow::ResultBoxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,

@@ -15,6 +15,7 @@
 
 #include "app/shorten_command.h"
 #include "services/service_table.h"
+#include "windows/object_window.h"
 
 namespace tamlo {
 
@@ -85,7 +86,7 @@ public:
     void SelectPage(int index);
 
 private:
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    friend LRESULT CALLBACK ObjectWindowProcedure<MainWindow>(HWND, UINT, WPARAM, LPARAM);
     static LRESULT CALLBACK ResultBoxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                                DWORD_PTR data);
     static LRESULT CALLBACK TabsProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
@@ -94,7 +95,7 @@ private:
     bool CreateControls();
     void Layout(UINT dpi);
     HBRUSH ControlColours(HDC context, HWND control);
-    void Forget();
+    void OnWindowGone();
     void ShowResultBoxMenu(HWND box, LPARAM at);
     void RunMenuCommand(int id);
 

@@ -63,23 +63,8 @@ int TextWidth(HWND window, const std::wstring& text)
 
 bool RegisterClasses(WNDPROC dialog, WNDPROC picture)
 {
-    WNDCLASSEXW windowClass{};
-    if (GetClassInfoExW(GetModuleHandleW(nullptr), DialogClassName, &windowClass) != 0) {
-        return true;
-    }
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = dialog;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = DialogClassName;
-    if (RegisterClassExW(&windowClass) == 0) {
-        return false;
-    }
-    windowClass.lpfnWndProc = picture;
-    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    windowClass.lpszClassName = PictureClassName;
-    return RegisterClassExW(&windowClass) != 0;
+    return RegisterWindowClassOnce(DialogClassName, dialog, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)) &&
+           RegisterWindowClassOnce(PictureClassName, picture, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
 }
 
 }  // namespace
@@ -105,16 +90,12 @@ QrDialog::QrDialog(std::wstring address) : address_(std::move(address))
 
 HWND QrDialog::Open(HWND owner, const std::wstring& address)
 {
-    if (!RegisterClasses(&QrDialog::Procedure, &QrDialog::PictureProcedure)) {
+    if (!RegisterClasses(&ObjectWindowProcedure<QrDialog>, &QrDialog::PictureProcedure)) {
         return nullptr;
     }
     auto* dialog = new QrDialog(address);
-    // From here the window owns the object: it goes with WM_NCDESTROY.
-    const HWND window =
-        CreateWindowExW(WS_EX_DLGMODALFRAME, DialogClassName, L"二维码", WS_POPUP | WS_CAPTION | WS_SYSMENU,
-                        CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, owner, nullptr, GetModuleHandleW(nullptr), dialog);
+    const HWND window = CreateSelfOwnedDialog(DialogClassName, L"二维码", owner, dialog);
     if (window == nullptr) {
-        delete dialog;
         return nullptr;
     }
     dialog->CreateControls();
@@ -125,7 +106,6 @@ HWND QrDialog::Open(HWND owner, const std::wstring& address)
 void QrDialog::CreateControls()
 {
     const UINT dpi = GetDpiForWindow(window_);
-    const auto font = reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT));
     const int margin = Scaled(Margin, dpi);
     const int gap = Scaled(Gap, dpi);
     const int line = Scaled(LineHeight, dpi);
@@ -135,13 +115,9 @@ void QrDialog::CreateControls()
     const int contentWidth = width - 2 * margin;
     int top = margin;
 
-    const auto add = [this, font](const wchar_t* className, const wchar_t* text, DWORD style, int id, int left, int y,
-                                  int w, int h) {
-        HWND control =
-            CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, left, y, w, h, window_,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
-        SendMessageW(control, WM_SETFONT, font, FALSE);
-        return control;
+    const auto add = [this](const wchar_t* className, const wchar_t* text, DWORD style, int id, int left, int y, int w,
+                            int h) {
+        return AddControl(window_, className, text, style, id, RECT{left, y, left + w, y + h});
     };
     if (picture_) {
         add(PictureClassName, L"", 0, PictureId, (width - pictureSide) / 2, top, pictureSide, pictureSide);
@@ -211,25 +187,6 @@ void QrDialog::Save()
     LastSaveFolder() = path.parent_path();
     SetWindowTextW(saved, (L"已保存到 " + path.wstring()).c_str());
     ShowWindow(saved, SW_SHOW);
-}
-
-LRESULT CALLBACK QrDialog::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<QrDialog*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->window_ = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<QrDialog*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self == nullptr) {
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        delete self;
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    return self->OnMessage(message, wParam, lParam);
 }
 
 LRESULT CALLBACK QrDialog::PictureProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "windows/object_window.h"
 #include "windows/qr_picture.h"
 
 namespace tamlo {
@@ -30,7 +31,8 @@ public:
 
 private:
     explicit QrDialog(std::wstring address);
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    friend LRESULT CALLBACK ObjectWindowProcedure<QrDialog>(HWND, UINT, WPARAM, LPARAM);
+    void OnWindowGone() { delete this; }
     static LRESULT CALLBACK PictureProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void CreateControls();
