@@ -31,8 +31,6 @@ constexpr int ButtonHeight = 23;
 constexpr UINT_PTR CopiedTimer = 1;
 constexpr UINT CopiedShownMs = 2000;
 
-int Scaled(int pixels, UINT dpi) { return MulDiv(pixels, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI); }
-
 // A history entry's service as the dialog names it: as its tab does. A key
 // no row knows (a file from a later version) is shown as it is.
 std::wstring ServiceName(const std::string& key)

@@ -39,7 +39,6 @@ constexpr DWORD FrameExStyle = 0;
 const wchar_t* const WindowClassName = L"TamloShortUrlMainWindow";
 
 // The pixel sizes of the tables are at 96 DPI.
-int Scaled(int pixels, UINT dpi) { return MulDiv(pixels, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI); }
 
 HICON LoadAppIcon(int widthMetric, int heightMetric)
 {

@@ -6,6 +6,9 @@
 
 namespace tamlo {
 
+// A length given at 96 DPI, at `dpi`: the layouts are written at 96 DPI.
+inline int Scaled(int pixels, UINT dpi) { return MulDiv(pixels, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI); }
+
 // Registers a window class of this program once; true when it is registered.
 // The icons may be null.
 bool RegisterWindowClassOnce(const wchar_t* name, WNDPROC procedure, HBRUSH background, HICON icon = nullptr,

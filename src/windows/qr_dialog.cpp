@@ -25,8 +25,6 @@ constexpr int LineHeight = 16;
 constexpr int ButtonWidth = 75;
 constexpr int ButtonHeight = 23;
 
-int Scaled(int pixels, UINT dpi) { return MulDiv(pixels, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI); }
-
 std::filesystem::path& LastSaveFolder()
 {
     static std::filesystem::path folder;
