@@ -41,6 +41,25 @@ echo "package: $deb ($(stat -c %s "$deb") bytes)"
 echo "package: Depends: $(dpkg-deb -f "$deb" Depends)"
 check "file name is ${package}_${version}_amd64.deb" test "$(basename "$deb")" = "${package}_${version}_amd64.deb"
 check "Recommends qt6-translations-l10n" test "$(dpkg-deb -f "$deb" Recommends)" = qt6-translations-l10n
+# dpkg-shlibdeps sees only the libraries linked at build time; the program
+# loads libcurl, SQLite and libqrencode by name at first use. Every library
+# name the program holds must belong to a package its Depends names.
+dpkg-deb -x "$deb" "$work/unpacked"
+check "Depends names the package of every library the program links or loads" bash -c '
+  depends=$(dpkg-deb -f "$1" Depends)
+  names=$(strings -n 6 "$2" | grep -E "^lib[A-Za-z0-9_+.-]*[.]so([.][0-9]+)*$" | sort -u)
+  [ -n "$names" ] || { echo "no library names found in $2"; exit 1; }
+  status=0
+  for name in $names; do
+    path=$(ldconfig -p | awk -v n="$name" "\$1 == n && /x86-64/ && !seen { print \$NF; seen = 1 }")
+    [ -n "$path" ] || { echo "$name: not on this machine"; status=1; continue; }
+    owner=$(dpkg-query -S "$path" 2>/dev/null || dpkg-query -S "$(readlink -f "$path")" 2>/dev/null) || true
+    owner=${owner%%:*}
+    [ -n "$owner" ] || { echo "$name ($path): no package owns it"; status=1; continue; }
+    tr , "\n" <<<"$depends" | awk "{ print \$1 }" | grep -qxF "$owner" ||
+      { echo "$name: $owner not in Depends: $depends"; status=1; }
+  done
+  exit $status' _ "$deb" "$work/unpacked/usr/bin/tamlo_shorturl"
 
 # lintian: no error; the remaining tags are printed for the record.
 if lintian --pedantic --display-info --fail-on error "$deb" >"$work/lintian.log" 2>&1; then
