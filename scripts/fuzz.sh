@@ -41,7 +41,9 @@ for seeds in fuzz/corpus/*/; do
     for input in "$work/$target"-{crash,leak,timeout,oom,slow-unit}-*; do
       [ -f "$input" ] || continue
       echo "fuzz: $target failing input $(basename "$input") ($(stat -c %s "$input") bytes), hex:" >&2
-      od -An -v -tx1 "$input" | head -n 256 >&2
+      # The first 4 KiB, read by head itself: od cut short by head would die
+      # of SIGPIPE and, under pipefail, end this script before the summary.
+      head -c 4096 "$input" | od -An -v -tx1 >&2
     done
     failed=$((failed + 1))
   fi
