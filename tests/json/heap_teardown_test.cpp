@@ -2,17 +2,20 @@
 // as they are), and no such code may outlive its query: destroying an engine,
 // whatever the query left in it, must run no script. Each row below leaves a
 // function behind on one route by which an engine could call script on its
-// own, and the control shows that the same function runs when the query
-// itself reaches that route.
+// own, entering through one operation that takes caller text (a member path,
+// a raw value set, a value added), and the control shows that the same
+// function runs when the query itself reaches that route.
 
 #include <gtest/gtest.h>
 
 #include "text_printer.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -21,6 +24,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "json/duktape_engine.h"
 #include "json/json_document.h"
@@ -42,13 +46,31 @@ struct TeardownRoute {
 
 void PrintTo(const TeardownRoute& row, std::ostream* out) { *out << row.name; }
 
-// A member path that runs `code` in the query: "return j.a,(function(){...})();".
-Text MemberRunning(const std::string& code)
+// The operations that put caller text into the script.
+enum class Entry { GetMember, SetMemberRaw, AddMember };
+
+const Text kReply("{\"a\":1,\"l\":[]}");
+
+// Runs `code` inside a query of `doc` that enters through `entry`.
+void RunThrough(JsonDocument& doc, Entry entry, const std::string& code)
 {
-    return Text(std::string("a,(function(){") + kLeftBehind + code + "})()");
+    const std::string function = std::string("(function(){") + kLeftBehind + code + "})()";
+    switch (entry) {
+    case Entry::GetMember: doc.GetMember(Text("a," + function)); return;            // "return j.a,(...)();"
+    case Entry::SetMemberRaw: doc.SetMember(Text("b"), Text(function), 1); return;  // "j.b=(...)();"
+    case Entry::AddMember: doc.AddMember(Text("l"), Text(function)); return;        // "var text=(...)();"
+    }
 }
 
-const Text kReply("{\"a\":1}");
+const char* EntryName(Entry entry)
+{
+    switch (entry) {
+    case Entry::GetMember: return "GetMember";
+    case Entry::SetMemberRaw: return "SetMemberRaw";
+    case Entry::AddMember: return "AddMember";
+    }
+    return "?";
+}
 
 // Engines that count probe() calls in `probes` and stop a script after a
 // short while, so that the controls end soon.
@@ -62,43 +84,57 @@ ScriptEngineFactory CountingEngines(int& probes)
     };
 }
 
-class HeapTeardownTest : public testing::TestWithParam<TeardownRoute> {};
+class HeapTeardownTest : public testing::TestWithParam<std::tuple<TeardownRoute, Entry>> {
+protected:
+    const TeardownRoute& Route() const { return std::get<0>(GetParam()); }
+    Entry EntryPoint() const { return std::get<1>(GetParam()); }
+};
 
 TEST_P(HeapTeardownTest, ControlTheQueryThatReachesTheRouteRunsTheFunction)
 {
     int probes = 0;
     JsonDocument doc(CountingEngines(probes));
     doc.Load(kReply);
-    doc.GetMember(MemberRunning(GetParam().leave + GetParam().reach));
+    RunThrough(doc, EntryPoint(), Route().leave + Route().reach);
     EXPECT_GE(probes, 1) << "the route's function did not run: the row proves nothing";
     // The query's own time bound ended the loop; the document goes on.
     EXPECT_EQ(doc.GetMember(Text("a")), Text("1"));
 }
 
+#ifndef _WIN32
 // The steps of the child below, one letter each as it passes them.
 constexpr const char* kAllSteps = "qnde";
 
 int reportFd = -1;
-int exitProbes = 0;
+int probesAfterQueries = 0;
 
 void ReportProbesAtExit()
 {
-    const std::string line = " probes " + std::to_string(exitProbes);
+    const std::string line = " probes " + std::to_string(probesAfterQueries);
     [[maybe_unused]] const ssize_t n = ::write(reportFd, line.data(), line.size());
 }
 
 void Step(char letter) { [[maybe_unused]] const ssize_t n = ::write(reportFd, &letter, 1); }
 
+// A query that leaves the function behind. Some entries' own script reaches
+// the route after the caller's text (serialising calls the conversions): that
+// runs within the query and its time bound, so only what runs later counts.
+void LeaveBehind(JsonDocument& doc, Entry entry, const std::string& leave)
+{
+    const int before = probesAfterQueries;
+    RunThrough(doc, entry, leave);
+    probesAfterQueries = before;
+}
+
 // In a child process, since a failure here is a hang: the query that leaves
 // the function behind, the next query, Destroy(), the destructor, and a
 // document still alive when the program exits (destroyed by exit itself).
-[[noreturn]] void LeaveBehindAndTearDown(const std::string& leave)
+[[noreturn]] void LeaveBehindAndTearDown(Entry entry, const std::string& leave)
 {
-    const Text member = MemberRunning(leave);
     {
-        JsonDocument doc(CountingEngines(exitProbes));
+        JsonDocument doc(CountingEngines(probesAfterQueries));
         doc.Load(kReply);
-        doc.GetMember(member);
+        LeaveBehind(doc, entry, leave);
         Step('q');
         if (doc.GetMember(Text("a")) != Text("1")) {
             std::_Exit(3);
@@ -106,17 +142,17 @@ void Step(char letter) { [[maybe_unused]] const ssize_t n = ::write(reportFd, &l
         Step('n');
         doc.Destroy();
         Step('d');
-        JsonDocument other(CountingEngines(exitProbes));
+        JsonDocument other(CountingEngines(probesAfterQueries));
         other.Load(kReply);
-        other.GetMember(member);
+        LeaveBehind(other, entry, leave);
     }
     Step('e');
     // Registered before the last document exists, so it reports after that
     // document's destructor has run.
     std::atexit(ReportProbesAtExit);
-    static JsonDocument atExit(CountingEngines(exitProbes));
+    static JsonDocument atExit(CountingEngines(probesAfterQueries));
     atExit.Load(kReply);
-    atExit.GetMember(member);
+    LeaveBehind(atExit, entry, leave);
     std::exit(0);
 }
 
@@ -130,7 +166,7 @@ TEST_P(HeapTeardownTest, NothingRunsAfterTheQueryAndEverythingReturns)
     if (child == 0) {
         ::close(report[0]);
         reportFd = report[1];
-        LeaveBehindAndTearDown(GetParam().leave);
+        LeaveBehindAndTearDown(EntryPoint(), Route().leave);
     }
     ::close(report[1]);
     // Not a measure of speed: each step takes milliseconds, and a function
@@ -158,37 +194,42 @@ TEST_P(HeapTeardownTest, NothingRunsAfterTheQueryAndEverythingReturns)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "steps \"" << steps << "\"";
     EXPECT_EQ(steps, std::string(kAllSteps) + " probes 0") << "probes counts the left-behind calls that ran";
 }
+#endif  // a child process through fork: Linux only; the controls and the refusal run everywhere
 
 INSTANTIATE_TEST_SUITE_P(
     Routes, HeapTeardownTest,
-    testing::Values(
-        // Finalizers run when a heap is destroyed: on an object still held,
-        // on every object through the prototype, on one already dropped.
-        // This engine has none, so Duktape.fin refuses and the text goes on.
-        TeardownRoute{"FinalizerOnAHeldObject", "var o={};try{Duktape.fin(o,H);}catch(e){}kept=o;", "H();"},
-        TeardownRoute{"FinalizerOnEveryObject", "try{Duktape.fin(Object.prototype,H);}catch(e){}kept={};", "H();"},
-        TeardownRoute{"FinalizerOnADroppedObject", "try{Duktape.fin({},H);}catch(e){}Duktape.gc();", "H();"},
-        // Proxy traps: a held proxy with every trap. (This engine calls no
-        // trap of a proxy in a prototype chain, so that is no route.)
-        TeardownRoute{"ProxyTraps",
-                      "kept=new Proxy(function(){},{get:H,set:H,has:H,deleteProperty:H,ownKeys:H,apply:H,"
-                      "construct:H,defineProperty:H,getOwnPropertyDescriptor:H,getPrototypeOf:H,"
-                      "setPrototypeOf:H,isExtensible:H,preventExtensions:H});",
-                      "kept.x;"},
-        // Error handlers: called as errors are made and thrown.
-        TeardownRoute{"ErrorCreateHandler", "Duktape.errCreate=H;", "new Error('x');"},
-        TeardownRoute{"ErrorThrowHandler", "Duktape.errThrow=H;", "try{throw 1;}catch(e){}"},
-        // Getters and conversions of held values.
-        TeardownRoute{"GetterOnTheGlobal", "Object.defineProperty(this,'kept',{get:H});", "kept;"},
-        TeardownRoute{"ConversionsOfEveryObject", "Object.prototype.toString=H;Object.prototype.valueOf=H;kept={};",
-                      "''+kept;"},
-        // A coroutine suspended inside try: its finally clause is script
-        // that an unwinding at teardown would run.
-        TeardownRoute{"SuspendedCoroutine",
-                      "kept=new Duktape.Thread(function(){try{Duktape.Thread.yield(0);}finally{H();}});"
-                      "Duktape.Thread.resume(kept);",
-                      "Duktape.Thread.resume(kept);"}),
-    [](const testing::TestParamInfo<TeardownRoute>& param) { return std::string(param.param.name); });
+    testing::Combine(
+        testing::Values(
+            // Finalizers run when a heap is destroyed: on an object still held,
+            // on every object through the prototype, on one already dropped.
+            // This engine has none, so Duktape.fin refuses and the text goes on.
+            TeardownRoute{"FinalizerOnAHeldObject", "var o={};try{Duktape.fin(o,H);}catch(e){}kept=o;", "H();"},
+            TeardownRoute{"FinalizerOnEveryObject", "try{Duktape.fin(Object.prototype,H);}catch(e){}kept={};", "H();"},
+            TeardownRoute{"FinalizerOnADroppedObject", "try{Duktape.fin({},H);}catch(e){}Duktape.gc();", "H();"},
+            // Proxy traps: a held proxy with every trap. (This engine calls no
+            // trap of a proxy in a prototype chain, so that is no route.)
+            TeardownRoute{"ProxyTraps",
+                          "kept=new Proxy(function(){},{get:H,set:H,has:H,deleteProperty:H,ownKeys:H,apply:H,"
+                          "construct:H,defineProperty:H,getOwnPropertyDescriptor:H,getPrototypeOf:H,"
+                          "setPrototypeOf:H,isExtensible:H,preventExtensions:H});",
+                          "kept.x;"},
+            // Error handlers: called as errors are made and thrown.
+            TeardownRoute{"ErrorCreateHandler", "Duktape.errCreate=H;", "new Error('x');"},
+            TeardownRoute{"ErrorThrowHandler", "Duktape.errThrow=H;", "try{throw 1;}catch(e){}"},
+            // Getters and conversions of held values.
+            TeardownRoute{"GetterOnTheGlobal", "Object.defineProperty(this,'kept',{get:H});", "kept;"},
+            TeardownRoute{"ConversionsOfEveryObject", "Object.prototype.toString=H;Object.prototype.valueOf=H;kept={};",
+                          "''+kept;"},
+            // A coroutine suspended inside try: its finally clause is script
+            // that an unwinding at teardown would run.
+            TeardownRoute{"SuspendedCoroutine",
+                          "kept=new Duktape.Thread(function(){try{Duktape.Thread.yield(0);}finally{H();}});"
+                          "Duktape.Thread.resume(kept);",
+                          "Duktape.Thread.resume(kept);"}),
+        testing::Values(Entry::GetMember, Entry::SetMemberRaw, Entry::AddMember)),
+    [](const testing::TestParamInfo<std::tuple<TeardownRoute, Entry>>& param) {
+        return std::string(std::get<0>(param.param).name) + "_" + EntryName(std::get<1>(param.param));
+    });
 
 TEST(HeapTeardownTest, DuktapeFinRefusesInThisEngine)
 {
@@ -196,9 +237,10 @@ TEST(HeapTeardownTest, DuktapeFinRefusesInThisEngine)
     JsonDocument doc(CountingEngines(probes));
     doc.Load(kReply);
     // A harmless finalizer on a held object: with finalizers the query would answer "set".
-    EXPECT_EQ(doc.GetMember(MemberRunning("var o={};Duktape.fin(o,function(){});kept=o;return 'set';")), Text());
+    EXPECT_EQ(doc.GetMember(Text("a,(function(){var o={};Duktape.fin(o,function(){});kept=o;return 'set';})()")),
+              Text());
     EXPECT_EQ(doc.LastError(), Text(kStatusException));
-    EXPECT_EQ(doc.GetMember(MemberRunning("return typeof Duktape.fin;")), Text("function"));
+    EXPECT_EQ(doc.GetMember(Text("a,(function(){return typeof Duktape.fin;})()")), Text("function"));
 }
 
 }  // namespace
