@@ -5,6 +5,8 @@
 // its own toolkit.
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 namespace tamlo {
 
@@ -42,5 +44,16 @@ inline constexpr ControlLayout MainWindowControls[] = {
 inline constexpr int LaidOutPages = 3;
 // The red hint on page 3: "网址开头必须包含"Http"!".
 inline constexpr std::size_t HintControlIndex = 14;
+
+struct PlacedControl {
+    std::string name;      // UTF-8; the one to use
+    ControlLayout layout;  // its name is null on a page beyond the table's
+};
+
+// The controls of `pages` pages, one per service, in creation order: the
+// table's controls on those pages; a page beyond the table's (a service
+// added to the table) takes page 1's places and texts, each control named on
+// after the last of its kind ("编辑框7", "按钮4", ...).
+std::vector<PlacedControl> PlacedControls(int pages);
 
 }  // namespace tamlo

@@ -29,40 +29,6 @@ namespace tamlo {
 namespace {
 
 using Kind = ControlKind;
-constexpr const auto& Controls = MainWindowControls;
-
-struct PlacedControl {
-    QString name;
-    ControlLayout layout;
-};
-
-// Every page's controls, in creation order: the laid-out pages as above; a
-// page beyond them (a service added to the table) takes page 1's places, its
-// controls numbered on after the last of their kind.
-std::vector<PlacedControl> PlacedControls(int pages)
-{
-    std::vector<PlacedControl> placed;
-    int labels = 0;
-    int boxes = 0;
-    int buttons = 0;
-    for (const ControlLayout& layout : Controls) {
-        placed.push_back({QString::fromUtf8(layout.name), layout});
-        (layout.kind == Kind::Label ? labels : layout.kind == Kind::Button ? buttons : boxes) += 1;
-    }
-    for (int page = LaidOutPages + 1; page <= pages; ++page) {
-        for (ControlLayout layout : Controls) {
-            if (layout.page != 1) {
-                continue;
-            }
-            layout.page = page;
-            const QString name = layout.kind == Kind::Label    ? QString::fromUtf8("透明标签%1").arg(++labels)
-                                 : layout.kind == Kind::Button ? QString::fromUtf8("按钮%1").arg(++buttons)
-                                                               : QString::fromUtf8("编辑框%1").arg(++boxes);
-            placed.push_back({name, layout});
-        }
-    }
-    return placed;
-}
 
 // Close to the platform's default GUI font of a Chinese desktop (9 pt, 12 px).
 QFont ControlFont()
@@ -195,9 +161,6 @@ MainWindow::MainWindow(std::array<ServiceRoutine, ServiceCount> routines)
     std::array<QPushButton*, ServiceCount> buttons{};
     std::size_t boxCount = 0;
     for (const auto& [name, layout] : PlacedControls(static_cast<int>(ServiceCount))) {
-        if (layout.page > static_cast<int>(ServiceCount)) {
-            continue;
-        }
         QWidget* control = nullptr;
         switch (layout.kind) {
         case Kind::Label: control = MakeLabel(this, layout); break;
@@ -211,7 +174,7 @@ MainWindow::MainWindow(std::array<ServiceRoutine, ServiceCount> routines)
             control = buttons.at(static_cast<std::size_t>(layout.page - 1));
             break;
         }
-        control->setObjectName(name);
+        control->setObjectName(QString::fromStdString(name));
         control->setGeometry(layout.left, layout.top, layout.width, layout.height);
         pageControls_.at(static_cast<std::size_t>(layout.page - 1)).push_back(control);
     }

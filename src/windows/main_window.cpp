@@ -19,16 +19,7 @@ namespace tamlo {
 namespace {
 
 using Kind = ControlKind;
-constexpr const auto& Controls = MainWindowControls;
-constexpr std::size_t ControlCount = std::size(Controls);
 constexpr std::size_t HintIndex = HintControlIndex;
-
-// The table lays out three pages; a service added to the table needs its own.
-static_assert(ServiceCount == 3, "lay out the new service's page in Controls");
-
-// Each page's boxes, in page order.
-constexpr std::array<const char*, ServiceCount> SourceBoxes = {"编辑框1", "编辑框3", "编辑框5"};
-constexpr std::array<const char*, ServiceCount> ResultBoxes = {"编辑框2", "编辑框4", "编辑框6"};
 
 // Far from IDOK and IDCANCEL, which IsDialogMessageW sends for Enter and Esc.
 constexpr int FirstControlId = 100;
@@ -99,7 +90,7 @@ MainWindow::MainWindow(std::array<ServiceRoutine, ServiceCount> routines)
     for (std::size_t index = 0; index < ServiceCount; ++index) {
         pages_.at(index) = ShortenPage{
             [this, index]() -> std::optional<Text> {
-                const HWND box = Control(SourceBoxes.at(index));
+                const HWND box = PageControl(index, Kind::EditBox);
                 if (box == nullptr) {
                     return std::nullopt;
                 }
@@ -107,7 +98,7 @@ MainWindow::MainWindow(std::array<ServiceRoutine, ServiceCount> routines)
             },
             // A command that outlives the window drops its result.
             [this, index](const Text& text) {
-                const HWND box = Control(ResultBoxes.at(index));
+                const HWND box = PageControl(index, Kind::ReadOnlyBox);
                 if (box != nullptr) {
                     SetBoxText(box, text);
                 }
@@ -166,13 +157,13 @@ bool MainWindow::CreateControls()
         item.pszText = text.data();
         SendMessageW(tabs_, TCM_INSERTITEMW, static_cast<WPARAM>(position++), reinterpret_cast<LPARAM>(&item));
     }
-    for (std::size_t index = 0; index < ControlCount; ++index) {
-        HWND control = CreateControl(tabs_, Controls[index], FirstControlId + static_cast<int>(index));
+    for (std::size_t index = 0; index < placed_.size(); ++index) {
+        HWND control = CreateControl(tabs_, placed_[index].layout, FirstControlId + static_cast<int>(index));
         if (control == nullptr) {
             return false;
         }
         SendMessageW(control, WM_SETFONT, font, FALSE);
-        if (Controls[index].kind == Kind::ReadOnlyBox) {
+        if (placed_[index].layout.kind == Kind::ReadOnlyBox) {
             SetWindowSubclass(control, &MainWindow::ResultBoxProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
         }
         controls_.push_back(control);
@@ -186,7 +177,7 @@ void MainWindow::Layout(UINT dpi)
     SetWindowPos(tabs_, nullptr, 0, 0, Scaled(ClientWidth, dpi), Scaled(ClientHeight, dpi),
                  SWP_NOZORDER | SWP_NOACTIVATE);
     for (std::size_t index = 0; index < controls_.size(); ++index) {
-        const ControlLayout& layout = Controls[index];
+        const ControlLayout& layout = placed_[index].layout;
         SetWindowPos(controls_[index], nullptr, Scaled(layout.left, dpi), Scaled(layout.top, dpi),
                      Scaled(layout.width, dpi), Scaled(layout.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
     }
@@ -201,7 +192,17 @@ void MainWindow::Layout(UINT dpi)
 HWND MainWindow::Control(std::string_view name) const
 {
     for (std::size_t index = 0; index < controls_.size(); ++index) {
-        if (name == Controls[index].name) {
+        if (name == placed_[index].name) {
+            return controls_[index];
+        }
+    }
+    return nullptr;
+}
+
+HWND MainWindow::PageControl(std::size_t page, ControlKind kind) const
+{
+    for (std::size_t index = 0; index < controls_.size(); ++index) {
+        if (placed_[index].layout.kind == kind && placed_[index].layout.page == static_cast<int>(page) + 1) {
             return controls_[index];
         }
     }
@@ -291,12 +292,12 @@ void MainWindow::SelectPage(int index)
     SendMessageW(tabs_, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
     // Hide first, so no focus lands on a control that is about to go.
     for (std::size_t control = 0; control < controls_.size(); ++control) {
-        if (Controls[control].page != index + 1) {
+        if (placed_[control].layout.page != index + 1) {
             ShowWindow(controls_[control], SW_HIDE);
         }
     }
     for (std::size_t control = 0; control < controls_.size(); ++control) {
-        if (Controls[control].page == index + 1) {
+        if (placed_[control].layout.page == index + 1) {
             ShowWindow(controls_[control], SW_SHOW);
         }
     }
@@ -308,7 +309,7 @@ HBRUSH MainWindow::ControlColours(HDC context, HWND control)
         if (controls_[index] != control) {
             continue;
         }
-        if (Controls[index].kind == Kind::Label) {
+        if (placed_[index].layout.kind == Kind::Label) {
             // No background of its own: only the text, over the tab control.
             SetBkMode(context, TRANSPARENT);
             SetTextColor(context, index == HintIndex ? RGB(255, 0, 0) : RGB(0, 0, 0));
@@ -380,8 +381,8 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         if (HIWORD(wParam) == BN_CLICKED && id >= FirstControlId &&
-            id < FirstControlId + static_cast<int>(ControlCount)) {
-            const ControlLayout& layout = Controls[id - FirstControlId];
+            id < FirstControlId + static_cast<int>(controls_.size())) {
+            const ControlLayout& layout = placed_[static_cast<std::size_t>(id - FirstControlId)].layout;
             if (layout.kind == Kind::Button) {
                 // The page is copied into the command before it starts.
                 ShortenCommand(pages_.at(static_cast<std::size_t>(layout.page - 1)));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/shorten_command.h"
+#include "app/window_layout.h"
 #include "services/service_table.h"
 #include "windows/object_window.h"
 
@@ -98,10 +99,14 @@ private:
     void OnWindowGone();
     void ShowResultBoxMenu(HWND box, LPARAM at);
     void RunMenuCommand(int id);
+    // The control of `kind` on page `page` (from 0); nothing when there is none.
+    HWND PageControl(std::size_t page, ControlKind kind) const;
 
     HWND window_ = nullptr;
     HWND tabs_ = nullptr;
-    // In the order of the control table; children of the tab control.
+    // One page per service, in the order of the control table.
+    std::vector<PlacedControl> placed_ = PlacedControls(static_cast<int>(ServiceCount));
+    // Beside placed_, once created; children of the tab control.
     std::vector<HWND> controls_;
     HFONT hintFont_ = nullptr;
     std::array<ShortenPage, ServiceCount> pages_;
