@@ -303,6 +303,7 @@ std::string UrlFor(const std::string& host, const std::string& line, int port)
 std::vector<std::string> ConnectTo(int port)
 {
     std::vector<std::string> routes;
+    routes.reserve(kHosts.size());
     for (const std::string& host : kHosts) {
         routes.push_back(host + ":" + std::to_string(port) + ":127.0.0.1:" + std::to_string(port));
     }
