@@ -79,12 +79,8 @@ void StoreReplyCookies(const Text& responseHeaders, const Text& host)
     while (!lines.IsAtEnd(true)) {
         const Text line = lines.ReadLine();
         if (Holds(line, "Set-Cookie: ")) {
-            const Text rest = ReplaceTextAt(line, 1, 12);
-            const int equals = FindText(rest, Text("="));
-            // No "=" gives no name and the whole rest as the data.
-            const Text name = TextLeft(rest, equals - 1);
-            const Text data = TextRight(rest, TextLength(rest) - equals);
-            http::SetCookie(cookieUrl.View(), name.View(), data.View());
+            const http::CookieLineParts parts = http::SplitCookieLine(ReplaceTextAt(line, 1, 12).View());
+            http::SetCookie(cookieUrl.View(), parts.name, parts.data);
         }
         ProcessPendingEvents();
     }

@@ -1,7 +1,6 @@
 #include "child_process.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -11,6 +10,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <thread>
+
+#include "support/ordinary_user.h"
 
 namespace tamlo::testing {
 
@@ -64,10 +65,7 @@ ChildProcess::ChildProcess(const std::string& program, const ChildOptions& optio
         for (const auto& [name, value] : options.environment) {
             ::setenv(name.c_str(), value.c_str(), 1);
         }
-        // An ordinary user has none of root's supplementary groups: drop
-        // them before the ids, while we still may.
-        if (options.asOrdinaryUser && ::geteuid() == 0 &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+        if (options.asOrdinaryUser && !BecomeOrdinaryUser()) {
             ::_exit(126);
         }
         std::vector<char*> argv{const_cast<char*>(program.c_str())};

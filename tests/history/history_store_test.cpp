@@ -23,6 +23,9 @@
 #include <gtest/gtest.h>
 
 #include "history/history_location.h"
+#ifndef _WIN32
+#include "support/ordinary_user.h"
+#endif
 #include "temp_folder.h"
 
 namespace tamlo {
@@ -263,8 +266,7 @@ int InChildAsOrdinaryUser(Work work)
 {
     const pid_t child = ::fork();
     if (child == 0) {
-        // Root's supplementary groups go first: an ordinary user has none of them.
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+        if (!testing::BecomeOrdinaryUser()) {
             ::_exit(100);
         }
         ::_exit(work());
@@ -274,7 +276,8 @@ int InChildAsOrdinaryUser(Work work)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
 }
 
-// The ordinary user of the tests below is one: not root, and none of root's
+// The tests' ordinary user (support/ordinary_user.h, which the command
+// line's child processes become as well) is one: not root, and none of root's
 // groups (a supplementary group would let it write what it should not).
 TEST(OrdinaryUserChildTest, HasNeitherRootsIdsNorItsGroups)
 {
@@ -292,7 +295,8 @@ TEST(OrdinaryUserChildTest, HasNeitherRootsIdsNorItsGroups)
         if (!root) {
             return ::geteuid() == ourUid ? 0 : 1;  // already ordinary: nothing to change
         }
-        if (::geteuid() != 65534 || ::getegid() != 65534) {
+        if (::getuid() != testing::kOrdinaryUserId || ::geteuid() != testing::kOrdinaryUserId ||
+            ::getgid() != testing::kOrdinaryGroupId || ::getegid() != testing::kOrdinaryGroupId) {
             return 2;
         }
         return ::getgroups(0, nullptr) == 0 ? 0 : 3;
@@ -300,7 +304,8 @@ TEST(OrdinaryUserChildTest, HasNeitherRootsIdsNorItsGroups)
     if (root) {
         ::setgroups(saved.size(), saved.data());
     }
-    EXPECT_EQ(status, 0) << "1: uid changed; 2: still root's ids; 3: root's supplementary groups kept";
+    EXPECT_EQ(status, 0) << "1: uid changed; 2: still root's ids; 3: root's supplementary groups kept; "
+                            "100: a step of the switch failed";
 }
 
 TEST_F(HistoryStoreTest, ReadOnlyFileIsReportedAndStillListed)

@@ -9,6 +9,7 @@
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <ctime>
@@ -30,37 +31,63 @@ namespace tamlo {
 namespace {
 
 constexpr int kCaseCount = 1500;
-const std::vector<std::string> kHosts = {"home.example.org", "127.0.0.1"};
+// A name under a site, an address, and a name under a public suffix of two
+// labels (co.uk), where a Domain can name the suffix itself.
+const std::vector<std::string> kHosts = {"home.example.org", "127.0.0.1", "shop.example.co.uk"};
+// The public suffixes the generated Domain values name, as libcurl's list
+// (libpsl) holds them.
+const std::vector<std::string> kPublicSuffixes = {"co.uk", "uk", "org", "net"};
 
 // The parts a generated line is made of; a difference below names the parts
 // that cause it.
 struct GeneratedLine {
     std::string host;
     std::string line;
-    bool secure = false;           // a Secure attribute
-    bool innerTab = false;         // a tab inside a value
-    bool badMaxAge = false;        // a Max-Age that is no number
-    bool farExpiry = false;        // an expiry beyond 400 days from now
-    bool tabBeforeEquals = false;  // blanks holding a tab between a name and its "="
+    std::string spaced;                // the line with every blank's tab written as a space
+    std::size_t afterFirstEquals = 0;  // where what follows the first "=" begins
+    std::string lastDomain;            // the last Domain's value without one leading dot, lower-cased
+    bool secure = false;               // a Secure attribute
+    bool innerTab = false;             // a tab inside a value
+    bool badMaxAge = false;            // a Max-Age that is no number
+    bool farExpiry = false;            // an expiry beyond 400 days from now
+    bool tabBeforeEquals = false;      // blanks holding a tab between a name and its "="
     bool foreignBeforeLastDomain = false;
     bool leadingEqualsName = false;  // nothing before the first "="
+    bool valueHoldsEquals = false;   // an "=" inside the first pair's value
     bool loneDotDomain = false;      // a Domain of "." only
     bool emptyPath = false;          // a Path without value
     bool badExpires = false;         // an Expires that is no date
 };
 
-// The cases that made the store's reading change come first, then generated ones.
+// A written line; no tab of these lies inside a value.
+GeneratedLine Fixed(const std::string& host, const std::string& line, const std::string& lastDomain = "")
+{
+    GeneratedLine fixed;
+    fixed.host = host;
+    fixed.line = line;
+    fixed.spaced = line;
+    std::replace(fixed.spaced.begin(), fixed.spaced.end(), '\t', ' ');
+    fixed.lastDomain = lastDomain;
+    return fixed;
+}
+
+// The cases that made the store's reading change come first, then a Domain
+// at each level above a host under a public suffix, then generated ones.
 std::vector<GeneratedLine> FixedLines()
 {
     const std::string host = "home.example.org";
+    const std::string shop = "shop.example.co.uk";
     std::vector<GeneratedLine> lines = {
-        {host, "foo=bar; domain=example.org; domain=home.example.org"},
-        {host, "foo=bar; domain=other.net; domain=example.org"},
-        {host, "foo=bar; domain=..home.example.org"},
-        {host, "a=b; \tpath\t=\t/x\t"},
-        {host, "\xe6\x98\xa5\xe8\x8a\x82\xe5\x9b\x9e=\xe5\xae\xb6\xe8\xb7\xaf"},
-        {host, "\xe6\x98\xa5\xe8\x8a\x82\xe5\x9b\x9e=\xe5\xae\xb6; Path=/"},
-        {host, "flag; path=/"},
+        Fixed(host, "foo=bar; domain=example.org; domain=home.example.org", "home.example.org"),
+        Fixed(host, "foo=bar; domain=other.net; domain=example.org", "example.org"),
+        Fixed(host, "foo=bar; domain=..home.example.org", ".home.example.org"),
+        Fixed(host, "a=b; \tpath\t=\t/x\t"),
+        Fixed(host, "\xe6\x98\xa5\xe8\x8a\x82\xe5\x9b\x9e=\xe5\xae\xb6\xe8\xb7\xaf"),
+        Fixed(host, "\xe6\x98\xa5\xe8\x8a\x82\xe5\x9b\x9e=\xe5\xae\xb6; Path=/"),
+        Fixed(host, "flag; path=/"),
+        Fixed(shop, "a=b; Domain=example.co.uk", "example.co.uk"),
+        Fixed(shop, "a=b; Domain=co.uk", "co.uk"),
+        Fixed(shop, "a=b; Domain=uk", "uk"),
     };
     lines[1].foreignBeforeLastDomain = true;
     lines[3].tabBeforeEquals = true;
@@ -84,21 +111,42 @@ public:
             {"", "1", "zh", "v w", "\"q\"", "\xe5\xae\xb6\xe8\xb7\xaf", "a=b", "x\ty", "\xb0\xa1\xb0\xa2", "%41"});
         out.innerTab = value.find('\t') != std::string::npos;
         out.leadingEqualsName = name.empty();
+        PutBlank(out);
+        Put(out, name);
         if (OneIn(12)) {
-            out.line = Blank() + name + Blank();  // no "=" at all
+            PutBlank(out);  // no "=" at all
         } else {
-            out.line = Blank() + name + BlankBeforeEquals(out) + "=" + Blank() + value + Blank();
+            PutBlankBeforeEquals(out);
+            Put(out, "=");
+            out.valueHoldsEquals = value.find('=') != std::string::npos;
+            out.afterFirstEquals = out.line.size();
+            PutBlank(out);
+            Put(out, value);
+            PutBlank(out);
         }
         const int attributes = Between(0, 4);
         bool earlierForeign = false;
         for (int i = 0; i < attributes; ++i) {
-            out.line += Pick<std::string>({";", "; ", " ;", " ; ", ";\t"});
+            Put(out, Pick<std::string>({";", "; ", " ;", " ; ", ";\t"}), true);
             AddAttribute(out, earlierForeign);
         }
         return out;
     }
 
 private:
+    // The Domain values a line may carry: about the host's own site, and
+    // under the public suffix for the host beneath one.
+    std::string PickDomain(const std::string& host)
+    {
+        if (host.ends_with(".co.uk")) {
+            return Pick<std::string>({"co.uk", ".co.uk", "CO.UK", "uk", ".uk", "example.co.uk", ".example.co.uk",
+                                      "shop.example.co.uk", "other.co.uk", "", "."});
+        }
+        return Pick<std::string>({"example.org", ".example.org", "..home.example.org", "home.example.org",
+                                  "HOME.Example.ORG", "other.net", "org", "", ".", "ample.org", "sub.home.example.org",
+                                  "127.0.0.1", "0.0.1"});
+    }
+
     void AddAttribute(GeneratedLine& out, bool& earlierForeign)
     {
         const int kind = Between(0, 7) % 7;  // Domain twice as often: its rules are the richest
@@ -107,12 +155,13 @@ private:
         switch (kind) {
         case 0: {
             attribute = "Domain";
-            argument = Pick<std::string>({"example.org", ".example.org", "..home.example.org", "home.example.org",
-                                          "HOME.Example.ORG", "other.net", "org", "", ".", "ample.org",
-                                          "sub.home.example.org", "127.0.0.1", "0.0.1"});
+            argument = PickDomain(out.host);
             out.foreignBeforeLastDomain = earlierForeign;
             out.loneDotDomain = out.loneDotDomain || argument == ".";
             earlierForeign = earlierForeign || !out.host.ends_with(LowerDomain(argument));
+            if (!argument.empty()) {
+                out.lastDomain = LowerDomain(argument);
+            }
             break;
         }
         case 1:
@@ -144,13 +193,16 @@ private:
             argument = "x";
             break;
         }
-        out.line += Blank() + Cased(attribute);
+        PutBlank(out);
+        Put(out, Cased(attribute));
         out.emptyPath = out.emptyPath || (kind == 1 && argument.empty());
         if (!argument.empty() || OneIn(2)) {
-            out.line += BlankBeforeEquals(out) + "=" + Blank() + argument + Blank();
-        } else {
-            out.line += Blank();
+            PutBlankBeforeEquals(out);
+            Put(out, "=");
+            PutBlank(out);
+            Put(out, argument);
         }
+        PutBlank(out);
     }
 
     static std::string LowerDomain(std::string_view domain)
@@ -162,11 +214,22 @@ private:
         return lower;
     }
 
-    std::string BlankBeforeEquals(GeneratedLine& out)
+    // Appends to the line and to its spaced twin, where a blank's tab is a space.
+    static void Put(GeneratedLine& out, std::string_view text, bool blank = false)
     {
-        std::string blank = Blank();
+        out.line += text;
+        for (const char c : text) {
+            out.spaced += blank && c == '\t' ? ' ' : c;
+        }
+    }
+
+    void PutBlank(GeneratedLine& out) { Put(out, Blank(), true); }
+
+    void PutBlankBeforeEquals(GeneratedLine& out)
+    {
+        const std::string blank = Blank();
         out.tabBeforeEquals = out.tabBeforeEquals || blank.find('\t') != std::string::npos;
-        return blank;
+        Put(out, blank, true);
     }
 
     std::string Blank() { return OneIn(3) ? Pick<std::string>({" ", "  ", "\t", " \t "}) : ""; }
@@ -231,9 +294,20 @@ std::string Hex(std::string_view bytes)
     return hex;
 }
 
-std::string UrlFor(const GeneratedLine& generated, int port)
+std::string UrlFor(const std::string& host, const std::string& line, int port)
 {
-    return "http://" + generated.host + ":" + std::to_string(port) + "/set-cookie?" + Hex(generated.line);
+    return "http://" + host + ":" + std::to_string(port) + "/set-cookie?" + Hex(line);
+}
+
+// Every named host reaches the stand-in.
+std::vector<std::string> ConnectTo(int port)
+{
+    std::vector<std::string> routes;
+    routes.reserve(kHosts.size());
+    for (const std::string& host : kHosts) {
+        routes.push_back(host + ":" + std::to_string(port) + ":127.0.0.1:" + std::to_string(port));
+    }
+    return routes;
 }
 
 // What the program keeps after the reply: its store's lines.
@@ -289,8 +363,15 @@ std::optional<std::string> AsKept(const std::string& listed)
 std::optional<std::vector<std::string>> LibcurlKeeps(const std::string& url, int port)
 {
     const std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-    const std::string connectTo = "home.example.org:" + std::to_string(port) + ":127.0.0.1:" + std::to_string(port);
-    const std::unique_ptr<curl_slist, ListDeleter> connect(curl_slist_append(nullptr, connectTo.c_str()));
+    std::unique_ptr<curl_slist, ListDeleter> connect;
+    for (const std::string& route : ConnectTo(port)) {
+        curl_slist* const longer = curl_slist_append(connect.get(), route.c_str());
+        if (longer == nullptr) {
+            return std::nullopt;
+        }
+        static_cast<void>(connect.release());
+        connect.reset(longer);
+    }
     if (!easy || !connect || curl_easy_setopt(easy.get(), CURLOPT_URL, url.c_str()) != CURLE_OK ||
         curl_easy_setopt(easy.get(), CURLOPT_COOKIEFILE, "") != CURLE_OK ||
         curl_easy_setopt(easy.get(), CURLOPT_CONNECT_TO, connect.get()) != CURLE_OK ||
@@ -335,80 +416,168 @@ bool SameKept(const std::vector<std::string>& ours, const std::vector<std::strin
     return true;
 }
 
-// The differences that are meant, each with its reason. Each names the
-// generated parts that cause it and the outcome it gives.
+// The differences that are meant, each with its reason. A difference either
+// names the generated parts that cause it and the outcome it gives, or, where
+// the store reads a line as libcurl reads another line, gives that line: the
+// store's outcome must then be libcurl's for it (or differ from it only for
+// another listed reason).
 using Outcome = std::vector<std::string>;
 struct DeliberateDifference {
     const char* what;
     const char* why;
     std::function<bool(const GeneratedLine&, const Outcome& ours, const Outcome& libcurls)> applies;
+    std::function<std::optional<std::string>(const GeneratedLine&)> readAs;
 };
 
 bool KeptOnlyByUs(const Outcome& ours, const Outcome& libcurls) { return ours.size() == 1 && libcurls.empty(); }
 
+bool IsPublicSuffix(const std::string& domain)
+{
+    return std::find(kPublicSuffixes.begin(), kPublicSuffixes.end(), domain) != kPublicSuffixes.end();
+}
+
 const std::vector<DeliberateDifference>& DeliberateDifferences()
 {
     static const std::vector<DeliberateDifference> list = {
+        {"nothing before the first \"=\", no \"=\" in the value",
+         "libcurl skips the empty pair and keeps the next pair, an attribute, as the cookie; RFC 6265 5.2 ignores the "
+         "line, and so does the store",
+         [](const GeneratedLine& g, const Outcome& ours, const Outcome&) {
+             return g.leadingEqualsName && !g.valueHoldsEquals && ours.empty();
+         },
+         nullptr},
+        {"nothing before the first \"=\", an \"=\" in the value",
+         "libcurl skips the empty pair and keeps the next pair, an attribute, as the cookie; the exchange hands such "
+         "a line over without a name, and the store reads a nameless cookie's data as a whole cookie line (so that "
+         "a name whose double-byte search swallowed the \"=\" comes back as it was set): as libcurl reads what "
+         "follows the first \"=\"",
+         nullptr,
+         [](const GeneratedLine& g) -> std::optional<std::string> {
+             if (!g.leadingEqualsName || !g.valueHoldsEquals) {
+                 return std::nullopt;
+             }
+             return g.spaced.substr(g.afterFirstEquals);
+         }},
         {"a tab between a name and its \"=\"",
          "libcurl ends a name at a tab and then finds no \"=\" (refusing the cookie, or dropping the attribute); "
-         "RFC 6265 5.2 trims the blanks (space and tab) around names and values, and so does the store",
-         [](const GeneratedLine& g, const Outcome&, const Outcome&) { return g.tabBeforeEquals; }},
+         "RFC 6265 5.2 trims the blanks (space and tab) around names and values, and so does the store: as libcurl "
+         "reads the line with those tabs written as spaces",
+         nullptr,
+         [](const GeneratedLine& g) -> std::optional<std::string> {
+             return g.tabBeforeEquals && !g.leadingEqualsName ? std::optional(g.spaced) : std::nullopt;
+         }},
         {"Secure cookie set over plain http",
          "libcurl refuses it from a plain-http origin; the program's services speak plain http, and the store keeps "
          "the cookie, which then goes only over https (after a redirect)",
          [](const GeneratedLine& g, const Outcome& ours, const Outcome& libcurls) {
              return g.secure && KeptOnlyByUs(ours, libcurls) && Fields(ours.front())[3] == "TRUE";
-         }},
+         },
+         nullptr},
         {"Domain of a lone \".\"",
-         "libcurl refuses the cookie; RFC 6265 5.2.3 removes the dot, and an empty Domain leaves the cookie with its "
-         "host (5.3 step 6), as the store does",
+         "libcurl refuses the cookie; RFC 6265 5.2.3 removes the dot, and an empty Domain counts for none: the "
+         "cookie stays with its host (5.3 step 6), or takes a later Domain, as in the store",
          [](const GeneratedLine& g, const Outcome& ours, const Outcome& libcurls) {
-             return g.loneDotDomain && KeptOnlyByUs(ours, libcurls) && Fields(ours.front())[1] == "FALSE";
-         }},
+             if (!g.loneDotDomain || !KeptOnlyByUs(ours, libcurls)) {
+                 return false;
+             }
+             const std::vector<std::string> kept = Fields(ours.front());
+             // An address is a Domain only of itself, and covers nothing below it.
+             const bool hostOnly = g.lastDomain.empty() || g.host == "127.0.0.1";
+             return hostOnly ? kept[1] == "FALSE" : kept[1] == "TRUE" && kept[0] == "." + g.lastDomain;
+         },
+         nullptr},
         {"Max-Age that is no number",
          "libcurl reads it as already expired; RFC 6265 5.2.2 ignores the attribute, and so does the store",
          [](const GeneratedLine& g, const Outcome& ours, const Outcome& libcurls) {
              return g.badMaxAge && KeptOnlyByUs(ours, libcurls);
-         }},
+         },
+         nullptr},
         {"expiry beyond 400 days",
          "libcurl cuts every expiry to 400 days from now; the store keeps the date the server gave",
          [](const GeneratedLine& g, const Outcome& ours, const Outcome& libcurls) {
              return g.farExpiry && ours.size() == 1 && libcurls.size() == 1;
-         }},
+         },
+         nullptr},
         {"Path without value",
          "libcurl ignores it, keeping an earlier Path; RFC 6265 5.2.4 reads it as the default path (\"/\" here), "
          "and the last Path counts, as in the store",
          [](const GeneratedLine& g, const Outcome& ours, const Outcome& libcurls) {
              return g.emptyPath && ours.size() == 1 && libcurls.size() == 1 && Fields(ours.front())[2] == "/";
-         }},
+         },
+         nullptr},
         {"Expires that is no date",
          "libcurl makes the cookie last until the process ends, over an earlier date; RFC 6265 5.2.1 ignores an "
          "Expires it cannot read, as the store does",
          [](const GeneratedLine& g, const Outcome&, const Outcome& libcurls) {
              return g.badExpires && libcurls.size() == 1 && Fields(libcurls.front())[4] == "0";
-         }},
+         },
+         nullptr},
         {"a Domain naming another site before the last Domain",
          "libcurl refuses the cookie at the first foreign Domain; RFC 6265 5.3 step 4 judges only the last one",
          [](const GeneratedLine& g, const Outcome& ours, const Outcome& libcurls) {
              return g.foreignBeforeLastDomain && KeptOnlyByUs(ours, libcurls);
-         }},
-        {"nothing before the first \"=\"",
-         "libcurl skips the empty pair and keeps the next pair, an attribute, as the cookie; RFC 6265 5.2 ignores the "
-         "line, and so does the store unless the value holds an \"=\" of its own: the exchange hands such a line "
-         "over without a name, and the store reads a nameless cookie's data as a whole cookie line",
-         [](const GeneratedLine& g, const Outcome&, const Outcome&) { return g.leadingEqualsName; }},
+         },
+         nullptr},
+        {"a Domain naming a public suffix of two labels",
+         "libcurl refuses it by the public suffix list (libpsl); the store holds no such list and refuses only a "
+         "Domain without an inner dot (\"uk\", \"org\"), so it keeps a cookie for all of \"co.uk\"",
+         [](const GeneratedLine& g, const Outcome& ours, const Outcome& libcurls) {
+             return IsPublicSuffix(g.lastDomain) && g.lastDomain.find('.') != std::string::npos &&
+                    KeptOnlyByUs(ours, libcurls) && Fields(ours.front())[0] == "." + g.lastDomain &&
+                    Fields(ours.front())[1] == "TRUE";
+         },
+         nullptr},
     };
     return list;
 }
 
+// Why the store's outcome differs from libcurl's, as "what" (or "what, then
+// what" where a line read as another differs from libcurl's reading of that
+// one for a further reason); nullopt for no listed reason.
+std::optional<std::string> Explain(const GeneratedLine& g, const Outcome& ours, const Outcome& libcurls, int port)
+{
+    const auto& differences = DeliberateDifferences();
+    const auto explainOutcome = [&](const Outcome& theirs) -> const DeliberateDifference* {
+        for (const DeliberateDifference& d : differences) {
+            if (d.applies && d.applies(g, ours, theirs)) {
+                return &d;
+            }
+        }
+        return nullptr;
+    };
+    for (const DeliberateDifference& d : differences) {
+        const std::optional<std::string> other = d.readAs ? d.readAs(g) : std::nullopt;
+        if (other) {
+            const std::optional<Outcome> again = LibcurlKeeps(UrlFor(g.host, *other, port), port);
+            if (!again) {
+                return std::nullopt;
+            }
+            if (SameKept(ours, *again)) {
+                return d.what;
+            }
+            const DeliberateDifference* further = explainOutcome(*again);
+            return further == nullptr ? std::nullopt
+                                      : std::optional<std::string>(std::string(d.what) + ", then " + further->what);
+        }
+    }
+    const DeliberateDifference* found = explainOutcome(libcurls);
+    return found == nullptr ? std::nullopt : std::optional<std::string>(found->what);
+}
+
 TEST(CookieDifferentialTest, StoreReadsSetCookieLinesAsLibcurlDoesExceptWhereListed)
 {
+#ifndef _WIN32
+    // Without its public suffix list libcurl would take "co.uk" as any domain,
+    // as the store does, and that difference could not show. (The Windows
+    // build's own libcurl is built without one: there the two agree on it.)
+    ASSERT_NE(curl_version_info(CURLVERSION_NOW)->features & CURL_VERSION_PSL, 0)
+        << "this libcurl was built without libpsl: its public-suffix refusals cannot be compared";
+#endif
     testing::StandInServer server;
     ASSERT_TRUE(server.IsRunning()) << "the stand-in server did not start";
     ASSERT_EQ(curl_global_init(CURL_GLOBAL_DEFAULT), CURLE_OK);
     http::ExchangeSettings settings = http::CurrentExchangeSettings();
-    const std::string port = std::to_string(server.Port());
-    settings.connectTo = {"home.example.org:" + port + ":127.0.0.1:" + port};
+    settings.connectTo = ConnectTo(server.Port());
     http::SetExchangeSettings(settings);
 
     LineGenerator generator(20261216);
@@ -418,7 +587,7 @@ TEST(CookieDifferentialTest, StoreReadsSetCookieLinesAsLibcurlDoesExceptWhereLis
     int keptByBoth = 0;
     for (int i = 0; i < kCaseCount; ++i) {
         const GeneratedLine generated = generator.Next();
-        const std::string url = UrlFor(generated, server.Port());
+        const std::string url = UrlFor(generated.host, generated.line, server.Port());
         const std::vector<std::string> ours = ProgramKeeps(url);
         const std::optional<std::vector<std::string>> theirs = LibcurlKeeps(url, server.Port());
         ASSERT_TRUE(theirs) << "libcurl's request failed for " << url;
@@ -427,19 +596,15 @@ TEST(CookieDifferentialTest, StoreReadsSetCookieLinesAsLibcurlDoesExceptWhereLis
             keptByBoth += ours.empty() ? 0 : 1;
             continue;
         }
-        const auto& differences = DeliberateDifferences();
-        const auto reason = std::find_if(differences.begin(), differences.end(), [&](const DeliberateDifference& d) {
-            return d.applies(generated, ours, *theirs);
-        });
-        if (reason == differences.end()) {
+        const std::optional<std::string> reason = Explain(generated, ours, *theirs, server.Port());
+        if (!reason) {
             ++unexplained;
         }
-        EXPECT_TRUE(reason != differences.end() || unexplained > 20)
-            << "host " << generated.host << ", line [" << generated.line
-            << "]\n  program: " << (ours.empty() ? "(nothing)" : ours.front())
-            << "\n  libcurl: " << (theirs->empty() ? "(nothing)" : theirs->front());
-        if (reason != differences.end()) {
-            ++explained[reason->what];
+        EXPECT_TRUE(reason || unexplained > 20) << "host " << generated.host << ", line [" << generated.line
+                                                << "]\n  program: " << (ours.empty() ? "(nothing)" : ours.front())
+                                                << "\n  libcurl: " << (theirs->empty() ? "(nothing)" : theirs->front());
+        if (reason) {
+            ++explained[*reason];
         }
     }
     http::ResetExchangeSettings();
