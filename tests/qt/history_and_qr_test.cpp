@@ -34,6 +34,7 @@
 #include "qt/main_window.h"
 #include "qt/qr_dialog.h"
 #include "qt/qr_image.h"
+#include "qt/qt_translations.h"
 #include "services/service_routines.h"
 #include "temp_folder.h"
 #include "text/code_page.h"
@@ -222,12 +223,16 @@ protected:
     {
         qputenv("HOME", home_.toUtf8());
         qputenv("XDG_CONFIG_HOME", (home_ + QStringLiteral("/.config")).toUtf8());
+        // Qt's own texts in Chinese, as the program has them: the screenshot
+        // shows the save dialog a user sees.
+        InstallChineseQtTranslations(translator_);
         dialog_ = new QrDialog(Q("http://dwz.cn/abc"), nullptr);
         dialog_->show();
     }
     ~QrSaveTest() override
     {
         delete dialog_.data();
+        QCoreApplication::removeTranslator(&translator_);
         qputenv("HOME", savedHome_);
         qputenv("XDG_CONFIG_HOME", savedConfig_);
     }
@@ -248,6 +253,7 @@ protected:
     QLabel* SavedLine() const { return dialog_->findChild<QLabel*>(QStringLiteral("qrSaved")); }
 
     testing::TempFolder folder_;
+    QTranslator translator_;
     QByteArray savedHome_;
     QByteArray savedConfig_;
     QString home_;
