@@ -87,6 +87,9 @@ prepare_prefix() {
         "$wine" reg.exe add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d 'WenQuanYi Micro Hei' /f \
           >>"$state/wineboot.log" 2>&1 </dev/null
       done
+      # The frames' buttons are Marlett glyphs, which wine ships apart
+      # (fonts-wine); without it the close box draws as the letter "r".
+      cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
     fi
     "$wineserver" -w
     touch "$state/prefix.ready"
