@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/option_table.h"
+#include "history/history_location.h"
 #include "services/service_table.h"
 
 namespace tamlo {
@@ -87,9 +88,8 @@ std::string UsageText()
            OptionTable(options) +
            "\n"
            "每个短网址输出一行到标准输出；失败的网址不输出，在标准错误说明。\n"
-           "退出状态：0 全部成功，1 有网址失败，2 用法错误。\n"
-           "历史记录保存在 $XDG_DATA_HOME/tamlo_shorturl/history.sqlite\n"
-           "（未设置 XDG_DATA_HOME 时为 ~/.local/share/tamlo_shorturl/history.sqlite）。\n";
+           "退出状态：0 全部成功，1 有网址失败，2 用法错误。\n" +
+           HistoryLocationHelp();
 }
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)

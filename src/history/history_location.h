@@ -20,6 +20,10 @@ std::optional<std::filesystem::path> DefaultHistoryFile();
 // The environment variable the user sets when there is no location.
 const char* HistoryLocationVariable();
 
+// Where the history is kept, as --help tells the user: the rule above in
+// this system's terms, lines ending in "\n".
+std::string HistoryLocationHelp();
+
 // A path as UTF-8 text, on every system (Windows keeps paths as UTF-16).
 std::string PathToUtf8(const std::filesystem::path& path);
 

@@ -36,4 +36,10 @@ std::optional<std::filesystem::path> DefaultHistoryFile()
 
 const char* HistoryLocationVariable() { return "HOME"; }
 
+std::string HistoryLocationHelp()
+{
+    const std::string file = std::string(ProgramDataFolder) + "/" + HistoryFileName;
+    return "历史记录保存在 $XDG_DATA_HOME/" + file + "\n（未设置 XDG_DATA_HOME 时为 ~/.local/share/" + file + "）。\n";
+}
+
 }  // namespace tamlo

@@ -35,4 +35,9 @@ std::optional<std::filesystem::path> DefaultHistoryFile()
 
 const char* HistoryLocationVariable() { return "LOCALAPPDATA"; }
 
+std::string HistoryLocationHelp()
+{
+    return std::string("历史记录保存在 %LOCALAPPDATA%\\") + ProgramDataFolder + "\\" + HistoryFileName + "。\n";
+}
+
 }  // namespace tamlo

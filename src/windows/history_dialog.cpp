@@ -203,6 +203,10 @@ void HistoryDialog::Reload()
     const HWND list = GetDlgItem(window_, ListId);
     SendMessageW(list, WM_SETREDRAW, FALSE, 0);
     SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+    // The copied row goes, and with it the note: deleting rows sends no
+    // LVN_ITEMCHANGED.
+    KillTimer(window_, CopiedTimer);
+    ShowWindow(GetDlgItem(window_, CopiedId), SW_HIDE);
     int row = 0;
     for (const HistoryEntry& entry : listing.entries) {
         SetCell(list, row, 0, LocalTime(entry.madeAtMs));

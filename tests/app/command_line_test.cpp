@@ -148,6 +148,29 @@ TEST_F(CommandLineTest, HelpDescribesEveryOptionInOneColumn)
     EXPECT_EQ(seen, names) << "each option once, in this order";
 }
 
+TEST_F(CommandLineTest, HelpNamesTheHistoryFileAsTheManualPageDoes)
+{
+    const std::string help = Run({"--help"}).out;
+    // Each path --help gives: the word that ends in the file's name.
+    std::vector<std::string> paths;
+    const std::string file = "history.sqlite";
+    for (std::size_t at = help.find(file); at != std::string::npos; at = help.find(file, at + 1)) {
+        const std::size_t start = help.find_last_of(" \n", at) + 1;
+        paths.push_back(help.substr(start, at + file.size() - start));
+    }
+    EXPECT_EQ(paths, (std::vector<std::string>{"$XDG_DATA_HOME/tamlo_shorturl/history.sqlite",
+                                               "~/.local/share/tamlo_shorturl/history.sqlite"}))
+        << help;
+    const std::string page = ReadFile(TAMLO_MANUAL_PAGE);
+    ASSERT_FALSE(page.empty()) << "cannot read " << TAMLO_MANUAL_PAGE;
+    const std::size_t files = page.find("\n.SH FILES\n");
+    ASSERT_NE(files, std::string::npos) << "the manual page has no FILES section";
+    const std::string section = page.substr(files, page.find("\n.SH ", files + 1) - files);
+    for (const std::string& path : paths) {
+        EXPECT_NE(section.find(path), std::string::npos) << path << " is not in the manual page's FILES:\n" << section;
+    }
+}
+
 struct UsageCase {
     const char* name;
     std::vector<std::string> arguments;

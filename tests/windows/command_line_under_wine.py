@@ -108,6 +108,12 @@ def main():
             check("the history lives in %LOCALAPPDATA%\\tamlo_shorturl\\history.sqlite", len(histories) == 1,
                   f"found {histories}")
 
+            code, out, err = run(["--help"], 1)
+            text = out.decode("utf-8", "replace")
+            check("--help names that file, in Windows' terms",
+                  code == 0 and "历史记录保存在 %LOCALAPPDATA%\\tamlo_shorturl\\history.sqlite。" in text
+                  and "XDG" not in text and "~/" not in text, f"exit {code}, out {text!r}")
+
             code, out, err = run(["--history"], stand_in.port)
             lines = out.decode("utf-8", "replace").splitlines()
             fields = [line.split("\t")[1:] for line in lines]

@@ -1,14 +1,19 @@
 // The result boxes' context menu and the two dialogs it opens, driven as a
 // user: the menu popped up on a box and an entry chosen, the QR code shown
-// and saved through the save dialog, the history listed, filtered, copied
-// and cleared after the question.
+// and saved through the save dialog (its folder read off the open dialog),
+// the history listed, filtered, copied and cleared after the question, its
+// buttons and columns in each state of the list.
 #include <windows.h>
 
 #include <commctrl.h>
+#include <commdlg.h>
 #include <knownfolders.h>
 #include <shlobj.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -99,11 +104,16 @@ std::wstring ClipboardText()
 }
 
 // Runs `step` as soon as `find` gives a window, from the message loop that
-// is running then (a menu's, a dialog's, a message box's).
-void WhenWindowAppears(std::function<HWND()> find, std::function<void(HWND)> step)
+// is running then (a menu's, a dialog's, a message box's); gives up once
+// `looking` turns false, for a window that should never come.
+void WhenWindowAppears(std::function<HWND()> find, std::function<void(HWND)> step,
+                       std::shared_ptr<bool> looking = std::make_shared<bool>(true))
 {
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [find = std::move(find), step = std::move(step), poll]() {
+    *poll = [find = std::move(find), step = std::move(step), looking, poll]() {
+        if (!*looking) {
+            return;
+        }
         if (const HWND found = find()) {
             step(found);
         } else {
@@ -112,6 +122,108 @@ void WhenWindowAppears(std::function<HWND()> find, std::function<void(HWND)> ste
     };
     testing::RunLater(20ms, *poll);
 }
+
+// A dialog (class #32770) of this thread owned by `owner`: the save dialog's
+// question whether to replace a file.
+HWND DialogOwnedBy(HWND owner)
+{
+    struct Search {
+        HWND owner;
+        HWND found;
+    } search{owner, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* wanted = reinterpret_cast<Search*>(data);
+            wchar_t name[16] = {};
+            GetClassNameW(window, name, 16);
+            if (std::wstring(name) == L"#32770" && GetWindow(window, GW_OWNER) == wanted->owner &&
+                IsWindowVisible(window) != 0) {
+                wanted->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+fs::path KnownFolder(const KNOWNFOLDERID& id)
+{
+    PWSTR known = nullptr;
+    fs::path folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_CREATE, nullptr, &known))) {
+        folder = known;
+    }
+    CoTaskMemFree(known);
+    return folder;
+}
+
+// What one visit to the QR code's save dialog saw, and what followed.
+struct SaveVisit {
+    std::wstring folder;    // the folder the save dialog showed
+    std::wstring proposed;  // the name it proposed
+    bool screenshot = false;
+    bool askedToReplace = false;
+    std::wstring message;  // a message the QR dialog opened after it
+};
+
+// The Pictures known folder pointed at a folder that is not there, as after
+// a redirection to a drive since removed, for as long as this lives. Wine
+// keeps Pictures as a link to $HOME (moving the link moves $HOME) and lacks
+// SHSetKnownFolderPath, so this sets the folder's value in User Shell Folders.
+class PicturesFolderGone {
+public:
+    PicturesFolderGone()
+    {
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, Key, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key_) != ERROR_SUCCESS) {
+            key_ = nullptr;
+            return;
+        }
+        wchar_t value[MAX_PATH * 2] = {};
+        DWORD bytes = sizeof value;
+        hadValue_ =
+            RegQueryValueExW(key_, Name, nullptr, &type_, reinterpret_cast<BYTE*>(value), &bytes) == ERROR_SUCCESS;
+        old_.assign(value, bytes / sizeof(wchar_t));
+        const std::wstring gone = L"%USERPROFILE%\\图片已不在";
+        gone_ = Set(REG_EXPAND_SZ, gone);
+    }
+    ~PicturesFolderGone()
+    {
+        if (key_ == nullptr) {
+            return;
+        }
+        if (hadValue_) {
+            Set(type_, old_);
+        } else {
+            RegDeleteValueW(key_, Name);
+        }
+        RegCloseKey(key_);
+    }
+    PicturesFolderGone(const PicturesFolderGone&) = delete;
+    PicturesFolderGone& operator=(const PicturesFolderGone&) = delete;
+    bool Gone() const { return gone_; }
+
+private:
+    static constexpr const wchar_t* Key = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+    static constexpr const wchar_t* Name = L"My Pictures";
+
+    // `text` with its terminating null, as the registry keeps it.
+    bool Set(DWORD type, std::wstring text) const
+    {
+        if (text.empty() || text.back() != L'\0') {
+            text.push_back(L'\0');
+        }
+        return RegSetValueExW(key_, Name, 0, type, reinterpret_cast<const BYTE*>(text.c_str()),
+                              static_cast<DWORD>(text.size() * sizeof(wchar_t))) == ERROR_SUCCESS;
+    }
+
+    HKEY key_ = nullptr;
+    DWORD type_ = REG_EXPAND_SZ;
+    bool hadValue_ = false;
+    std::wstring old_;
+    bool gone_ = false;
+};
 
 class DialogsTest : public ::testing::Test {
 protected:
@@ -161,6 +273,54 @@ protected:
         GetWindowRect(box, &rect);
         SendMessageW(box, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(box), MAKELPARAM(rect.left + 20, rect.top + 8));
         chooser.join();
+    }
+
+    // Clicks "保存…" on the QR dialog. In the save dialog that opens, notes
+    // the folder it shows and the name it proposes, then types `name` and
+    // saves, answering Yes when asked whether to replace a file, or, with no
+    // name, cancels. A message the QR dialog opens afterwards is noted and
+    // closed.
+    static SaveVisit VisitSaveDialog(HWND qrDialog, const std::wstring& name, const char* screenshot = nullptr)
+    {
+        SaveVisit visit;
+        auto looking = std::make_shared<bool>(true);
+        WhenWindowAppears([] { return testing::FindMessageBox(L"保存二维码"); },
+                          [&visit, name, screenshot, looking](HWND save) {
+                              wchar_t folder[MAX_PATH * 4] = {};
+                              SendMessageW(save, CDM_GETFOLDERPATH, std::size(folder),
+                                           reinterpret_cast<LPARAM>(folder));
+                              visit.folder = folder;
+                              HWND nameBox = GetDlgItem(save, 0x47C);  // cmb13, the name's box
+                              if (nameBox == nullptr) {
+                                  nameBox = GetDlgItem(save, 0x480);  // edt1, in older dialogs
+                              }
+                              visit.proposed = WindowText(nameBox);
+                              if (screenshot != nullptr) {
+                                  visit.screenshot = testing::SaveScreenshot(save, screenshot);
+                              }
+                              if (name.empty()) {
+                                  PostMessageW(save, WM_COMMAND, IDCANCEL, 0);
+                                  return;
+                              }
+                              WhenWindowAppears([save] { return DialogOwnedBy(save); },
+                                                [&visit](HWND question) {
+                                                    visit.askedToReplace = true;
+                                                    PostMessageW(question, WM_COMMAND, IDYES, 0);
+                                                },
+                                                looking);
+                              SetWindowTextW(nameBox, name.c_str());
+                              PostMessageW(save, WM_COMMAND, IDOK, 0);
+                          },
+                          looking);
+        WhenWindowAppears([] { return testing::FindMessageBox(L"二维码"); },
+                          [&visit](HWND message) {
+                              visit.message = WindowText(GetDlgItem(message, 0xFFFF));
+                              PostMessageW(message, WM_COMMAND, IDOK, 0);
+                          },
+                          looking);
+        SendMessageW(GetDlgItem(qrDialog, QrDialog::SaveId), BM_CLICK, 0, 0);
+        *looking = false;
+        return visit;
     }
 
     HWND WaitForWindowOfClass(const wchar_t* className)
@@ -246,39 +406,58 @@ TEST_F(DialogsTest, TheQrCodeIsShownWithWholePixelModulesAndSavedAsAPngInThePict
     EXPECT_TRUE(testing::SaveScreenshot(dialog, "qr-dialog"));
 
     // The save dialog opens in the Pictures folder with a name made from the
-    // address; a name typed without an extension gets ".png".
-    PWSTR known = nullptr;
-    ASSERT_TRUE(SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Pictures, KF_FLAG_CREATE, nullptr, &known)));
-    const fs::path pictures = known;
-    CoTaskMemFree(known);
-    EXPECT_EQ(QrSaveFolder(), pictures);
-    // As a user types it: with backslashes.
+    // address, or in the profile folder when there is no Pictures folder.
+    const fs::path pictures = KnownFolder(FOLDERID_Pictures);
+    const fs::path profile = KnownFolder(FOLDERID_Profile);
+    ASSERT_FALSE(pictures.empty());
+    ASSERT_FALSE(profile.empty());
+    const SaveVisit first = VisitSaveDialog(dialog, L"", "qr-save-dialog");
+    EXPECT_EQ(first.folder, pictures.wstring());
+    EXPECT_EQ(first.proposed, L"tamlo.cn-abc.png");
+    EXPECT_TRUE(first.screenshot);
+    {
+        const PicturesFolderGone gone;
+        ASSERT_TRUE(gone.Gone()) << "could not point the Pictures folder elsewhere";
+        EXPECT_EQ(VisitSaveDialog(dialog, L"").folder, profile.wstring()) << "with no Pictures folder";
+    }
+
+    // Only a failure opens a message; a name typed without an extension gets
+    // ".png" (typed as a user types a path: with backslashes). A failed save
+    // is no folder to remember.
     const fs::path folder = fs::path(TAMLO_SCREENSHOT_DIR).make_preferred();
+    fs::create_directories(folder);
+    const fs::path held = folder / "qr-held.png";
+    std::ofstream(held) << "in use";
+    const HANDLE holder = CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
     fs::remove(folder / "qr-saved.png");
-    std::wstring proposed;
-    WhenWindowAppears(
-        [] {
-            const HWND found = testing::FindMessageBox(L"保存二维码");
-            return found;
-        },
-        [&proposed, &folder](HWND save) {
-            HWND name = GetDlgItem(save, 0x47C);  // cmb13, the name's box
-            if (name == nullptr) {
-                name = GetDlgItem(save, 0x480);  // edt1, in older dialogs
-            }
-            proposed = WindowText(name);
-            SetWindowTextW(name, (folder / "qr-saved").wstring().c_str());
-            PostMessageW(save, WM_COMMAND, IDOK, 0);
-        });
-    SendMessageW(GetDlgItem(dialog, QrDialog::SaveId), BM_CLICK, 0, 0);
-    EXPECT_EQ(proposed, L"tamlo.cn-abc.png");
-    EXPECT_TRUE(fs::exists(folder / "qr-saved.png"));
     const HWND saved = GetDlgItem(dialog, QrDialog::SavedId);
-    EXPECT_TRUE(IsWindowVisible(saved));
+    const struct {
+        const char* name;
+        const wchar_t* typed;
+        bool replaces;
+        std::wstring message;
+        bool savedLineShown;
+        fs::path folderAfter;
+    } saves[] = {
+        {"a file another program holds open", L"qr-held", true, L"无法保存文件：" + held.wstring(), false, pictures},
+        {"a new file", L"qr-saved", false, L"", true, folder},
+    };
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.name);
+        const SaveVisit visit = VisitSaveDialog(dialog, (folder / save.typed).wstring());
+        EXPECT_EQ(visit.folder, pictures.wstring());
+        EXPECT_EQ(visit.askedToReplace, save.replaces);
+        EXPECT_EQ(visit.message, save.message);
+        EXPECT_EQ(IsWindowVisible(saved) != 0, save.savedLineShown);
+        // The next save starts where this one went, or where the last one did.
+        EXPECT_EQ(VisitSaveDialog(dialog, L"").folder, save.folderAfter.wstring());
+        EXPECT_EQ(QrSaveFolder(), save.folderAfter);
+    }
+    CloseHandle(holder);
+    EXPECT_TRUE(fs::exists(folder / "qr-saved.png"));
     EXPECT_EQ(WindowText(saved), L"已保存到 " + (folder / "qr-saved.png").wstring());
     EXPECT_TRUE(testing::SaveScreenshot(dialog, "qr-dialog-saved"));
-    // The next save starts where this one went.
-    EXPECT_EQ(QrSaveFolder(), folder);
 
     // Esc closes it, as a dialog, and leaves the main window open.
     const HWND close = GetDlgItem(dialog, IDCANCEL);
@@ -345,6 +524,7 @@ TEST_F(DialogsTest, TheHistoryListsNewestFirstFiltersCopiesAndClearsAfterTheQues
     EXPECT_EQ(ClipboardText(), L"http://dwz.cn/abc");
     EXPECT_TRUE(IsWindowVisible(copied));
     EXPECT_EQ(WindowText(copied), L"已复制");
+    EXPECT_TRUE(testing::SaveScreenshot(dialog, "history-dialog-copied"));
 
     LVITEMW select{};
     select.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
@@ -399,6 +579,87 @@ TEST_F(DialogsTest, TheHistoryListsNewestFirstFiltersCopiesAndClearsAfterTheQues
     // "关闭" closes it.
     SendMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
     EXPECT_FALSE(IsWindow(dialog));
+}
+
+std::vector<int> ColumnWidths(HWND list)
+{
+    std::vector<int> widths;
+    for (int column = 0; column < 4; ++column) {
+        widths.push_back(static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0)));
+    }
+    return widths;
+}
+
+// Selects the row (-1: every row) or takes the selection away.
+void SetRowSelected(HWND list, int row, bool selected)
+{
+    LVITEMW item{};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = selected ? LVIS_SELECTED | LVIS_FOCUSED : 0;
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+}
+
+TEST_F(DialogsTest, TheHistoryButtonsFollowTheListAndTheColumnsKeepTheirWidths)
+{
+    HWND dialog = nullptr;
+    const auto control = [&dialog](int id) { return GetDlgItem(dialog, id); };
+    const struct {
+        const char* name;
+        std::function<void()> step;
+        bool copyEnabled;
+        bool clearEnabled;
+        bool copiedShown;
+    } states[] = {
+        {"opened on an empty history",
+         [&] { dialog = HistoryDialog::Open(window.Handle(), program.History(), std::nullopt); }, false, false, false},
+        {"opened again after two shortenings: the newest row selected",
+         [&] {
+             DestroyWindow(dialog);
+             Shorten(1, L"http://example.com/first");
+             Shorten(2, L"http://example.com/second");
+             dialog = HistoryDialog::Open(window.Handle(), program.History(), std::nullopt);
+         },
+         true, true, false},
+        {"no row selected", [&] { SetRowSelected(control(HistoryDialog::ListId), -1, false); }, false, true, false},
+        {"the older row selected", [&] { SetRowSelected(control(HistoryDialog::ListId), 1, true); }, true, true, false},
+        {"its short address copied", [&] { SendMessageW(control(HistoryDialog::CopyId), BM_CLICK, 0, 0); }, true, true,
+         true},
+        {"cleared after the question",
+         [&] {
+             WhenWindowAppears([] { return testing::FindMessageBox(L"清除历史"); },
+                               [](HWND question) { PostMessageW(question, WM_COMMAND, IDYES, 0); });
+             SendMessageW(control(HistoryDialog::ClearId), BM_CLICK, 0, 0);
+         },
+         false, false, false},
+    };
+    std::vector<int> widthsAsOpened;
+    for (const auto& state : states) {
+        SCOPED_TRACE(state.name);
+        state.step();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(IsWindowEnabled(control(HistoryDialog::CopyId)) != 0, state.copyEnabled);
+        EXPECT_EQ(IsWindowEnabled(control(HistoryDialog::ClearId)) != 0, state.clearEnabled);
+        EXPECT_EQ(IsWindowVisible(control(HistoryDialog::CopiedId)) != 0, state.copiedShown);
+        // The columns keep the widths they opened with, rows or none, and
+        // fill the list between them: no header shrinks to its text.
+        const HWND list = control(HistoryDialog::ListId);
+        const std::vector<int> widths = ColumnWidths(list);
+        if (widthsAsOpened.empty()) {
+            widthsAsOpened = widths;
+            EXPECT_TRUE(testing::SaveScreenshot(dialog, "history-dialog-empty"));
+        }
+        EXPECT_EQ(widths, widthsAsOpened);
+        RECT inside{};
+        GetClientRect(list, &inside);
+        int total = 0;
+        for (const int width : widths) {
+            total += width;
+        }
+        EXPECT_LE(total, inside.right);
+        EXPECT_GE(total, inside.right * 9 / 10);
+    }
+    EXPECT_TRUE(program.History().List().entries.empty());
+    DestroyWindow(dialog);
 }
 
 TEST_F(DialogsTest, TheHistoryDialogSaysInRedWhyTheLatestResultWasNotRecorded)
