@@ -98,9 +98,9 @@ check "appstreamcli validate on the installed metainfo" \
   appstreamcli validate --no-net /usr/share/metainfo/cn.tamlo.shorturl.metainfo.xml
 
 # The window: it maps, carries the class the desktop entry names, has Qt's
-# Chinese texts loaded and shows the installed theme's icon (a size the drawn
-# one lacks: it has 16, 32 and 48 px only), and ends with status 0 when Esc
-# closes it.
+# Chinese texts loaded and shows the installed theme's icon right after its
+# first paint (a size the drawn one lacks: it has 16, 32 and 48 px only), and
+# ends with status 0 when Esc closes it.
 wm_class=$(sed -n 's/^StartupWMClass=//p' /usr/share/applications/tamlo_shorturl.desktop 2>/dev/null || true)
 cat >"$work/window.sh" <<'WINDOW'
 set -u
@@ -114,7 +114,12 @@ class=$(xprop -id "$window" WM_CLASS)
 echo "$class"
 [ "$class" = "WM_CLASS(STRING) = \"$2\", \"$2\"" ] || { echo "WM_CLASS is not $2"; exit 1; }
 xprop -id "$window" _NET_WM_NAME | grep -q 'Tamlo短网址生成器' || { echo "title"; exit 1; }
-sizes=$(xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)')
+# The theme's icon follows the first paint: a moment's wait for it.
+for _ in $(seq 50); do
+  sizes=$(xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)')
+  echo "$sizes" | grep -qvE '\((16|32|48) x' && break
+  sleep 0.1
+done
 echo "$sizes" | grep -qvE '\((16|32|48) x' || { echo "not the theme's icon: only $sizes"; exit 1; }
 # The start-up loaded Qt's Chinese texts (a loaded catalogue stays mapped).
 grep -q '/qtbase_zh_CN.qm$' "/proc/$program/maps" || { echo "qtbase_zh_CN.qm not loaded"; exit 1; }

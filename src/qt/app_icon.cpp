@@ -1,10 +1,36 @@
 #include "qt/app_icon.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QTimer>
+#include <QWidget>
 
 namespace tamlo {
+
+namespace {
+
+// Watches a window for its first paint, then has the theme's icon looked up
+// right after it, and goes.
+class ThemeIconAfterPaint : public QObject {
+public:
+    explicit ThemeIconAfterPaint(QWidget& window) : QObject(&window) { window.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, QApplication::instance(), [] { QApplication::setWindowIcon(AppIcon()); });
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+}  // namespace
 
 // A blue tile with a white chain link: a short link. packaging/linux/tamlo_shorturl.svg
 // is the same drawing; a test holds the two together.
@@ -39,5 +65,10 @@ QIcon DrawnAppIcon()
 }
 
 QIcon AppIcon() { return QIcon::fromTheme(QString::fromLatin1(AppIconThemeName), DrawnAppIcon()); }
+
+void UseThemeIconAfterFirstPaint(QWidget& window)
+{
+    new ThemeIconAfterPaint(window);  // owned by the window
+}
 
 }  // namespace tamlo

@@ -129,7 +129,11 @@ MainWindow::MainWindow(std::array<ServiceRoutine, ServiceCount> routines)
 {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QString::fromUtf8("Tamlo短网址生成器"));
-    setWindowIcon(AppIcon());
+    // Where the program gives all its windows their icon, it does so itself
+    // (UseThemeIconAfterFirstPaint): not again here, before the first paint.
+    if (QApplication::windowIcon().isNull()) {
+        setWindowIcon(AppIcon());
+    }
     setFixedSize(ClientWidth, ClientHeight);
     setFont(ControlFont());
 

@@ -50,7 +50,8 @@ int RunWindow(int argc, char** argv)
     QApplication application(qtArgc, argv);
     // Launchers match the window to tamlo_shorturl.desktop by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("tamlo_shorturl"));
-    QApplication::setWindowIcon(AppIcon());
+    // The theme's icon follows the first paint.
+    QApplication::setWindowIcon(DrawnAppIcon());
     // Declared before the window, so it outlives it. Without the file the
     // window keeps Qt's English menu entries and buttons.
     QTranslator qtChinese;
@@ -64,6 +65,7 @@ int RunWindow(int argc, char** argv)
     // runs when it goes.
     ProgramComposition program(DefaultHistoryFile());
     CentreOnScreen(program.Window());
+    UseThemeIconAfterFirstPaint(program.Window());
     program.Window().show();
 
     return QApplication::exec();

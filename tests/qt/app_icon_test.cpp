@@ -2,11 +2,14 @@
 // window falls back to, and an installed theme icon wins over the drawing.
 #include "qt/app_icon.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +94,47 @@ TEST(AppIconTest, InstalledThemeIconWinsOverTheDrawing)
         ASSERT_FALSE(shown.isNull());
         EXPECT_EQ(QColor(shown.pixel(2, 24)), testCase.centre);
     }
+}
+
+// The start paints first and looks the theme up after: until the window's
+// first paint the program shows the drawing, then the theme's icon.
+TEST(AppIconTest, TheThemesIconComesRightAfterTheFirstPaint)
+{
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    const QIcon applicationIcon = QApplication::windowIcon();
+    const QTemporaryDir themes;
+    const QString theme = themes.path() + QStringLiteral("/hicolor");
+    ASSERT_TRUE(QDir().mkpath(theme + QStringLiteral("/48x48/apps")));
+    QFile index(theme + QStringLiteral("/index.theme"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps\n\n[48x48/apps]\nSize=48\nType=Fixed\n");
+    index.close();
+    QImage plain(48, 48, QImage::Format_ARGB32);
+    plain.fill(QColor(255, 0, 0));
+    ASSERT_TRUE(plain.save(theme + QStringLiteral("/48x48/apps/") + QString::fromLatin1(AppIconThemeName) + ".png"));
+    QIcon::setThemeSearchPaths({themes.path()});
+    QIcon::setThemeName(QStringLiteral("hicolor"));
+
+    const auto centre = [] { return QColor(QApplication::windowIcon().pixmap(48, 48).toImage().pixel(2, 24)); };
+    const QColor drawn(DrawAppIconImage(48).pixel(2, 24));
+    QApplication::setWindowIcon(DrawnAppIcon());
+    {
+        QWidget window;
+        window.resize(100, 100);
+        UseThemeIconAfterFirstPaint(window);
+        QApplication::processEvents();
+        EXPECT_EQ(centre(), drawn) << "looked up before the window painted";
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return centre() == QColor(255, 0, 0); }, 2000))
+            << "the theme's icon did not follow the first paint";
+        EXPECT_EQ(window.windowIcon().pixmap(48, 48).toImage().pixel(2, 24), QColor(255, 0, 0).rgb())
+            << "the window did not take the program's new icon";
+    }
+    QApplication::setWindowIcon(applicationIcon);
+    QIcon::setThemeSearchPaths(searchPaths);
+    QIcon::setThemeName(themeName);
 }
 
 }  // namespace
