@@ -195,7 +195,7 @@ void Register(const char* figure, void (*ours)(benchmark::State&), void (*peer)(
     for (const auto& [side, function] : {std::pair{"/ours", ours}, std::pair{"/peer", peer}}) {
         benchmark::RegisterBenchmark((std::string(figure) + side).c_str(), function)
             ->RangeMultiplier(4)
-            ->Range(1, 16 * 1024)
+            ->Range(1, std::int64_t{16} * 1024)
             ->Unit(benchmark::kMicrosecond);
     }
 }

@@ -32,7 +32,7 @@ struct ServiceRequest {
     const char* body;  // nullptr for a GET
 };
 
-const ServiceRequest kServices[] = {
+constexpr ServiceRequest kServices[] = {
     {tamlo::ServiceHost("tamlo"), "/index.php?url=http://example.com/page", nullptr},
     {tamlo::ServiceHost("baidu"), "/create.php", "url=http://example.com/page"},
     {tamlo::ServiceHost("bailu"), "/api?url=http://example.com/page", nullptr},

@@ -92,7 +92,7 @@ StandInServer& TheServer()
     return server;
 }
 
-constexpr long long MiB = 1024 * 1024;
+constexpr long long MiB = 1024LL * 1024;
 
 void FirstPumpOurs(benchmark::State& state)
 {

@@ -28,8 +28,6 @@ namespace {
 using nlohmann::json;
 using tamlo::Text;
 
-const Text kException(tamlo::kStatusException);
-
 // Numbers as doubles, as the engine holds them; a double beyond range is
 // null, as JSON.stringify writes it.
 json Normalised(const json& value)
@@ -111,7 +109,7 @@ json CheckHeldValue(const tamlo::JsonDocument& doc)
     FUZZ_CHECK(compiled);
     const std::optional<std::string> utf8 = tamlo::reference::RoundTripUtf8(text.View());
     FUZZ_CHECK(utf8.has_value());
-    const json denoted = json::parse(*utf8, nullptr, false);
+    json denoted = json::parse(*utf8, nullptr, false);
     if (denoted.is_discarded()) {
         // nlohmann cannot hold lone surrogates or numbers beyond a double;
         // the judge still says the grammar allows the text.
@@ -150,9 +148,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (!passes) {
         FUZZ_CHECK(doc.GetMember(Text("a")) == Text());
-        FUZZ_CHECK(doc.LastError() == kException);
+        FUZZ_CHECK(doc.LastError().View() == tamlo::kStatusException);
         FUZZ_CHECK(doc.AddMember(Text(), Text("1")) == Text());
-        FUZZ_CHECK(doc.LastError() == kException);
+        FUZZ_CHECK(doc.LastError().View() == tamlo::kStatusException);
         FUZZ_CHECK(doc.GetJsonText() == stored);
         return 0;
     }

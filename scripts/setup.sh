@@ -26,6 +26,9 @@ packages=(
   ca-certificates openssl
   python3-debian
   clang-format clang-tidy shellcheck python3-pyflakes
+  # The style check reads the Windows-only files with clang aimed at
+  # mingw-w64's headers, and its own test does so without the Windows build.
+  g++-mingw-w64-x86-64-posix
 )
 windows=0
 if [ "${1:-}" = "--windows" ]; then
@@ -35,7 +38,7 @@ if [ "${1:-}" = "--windows" ]; then
   # nsis for the installer; wine's own fonts (its title bar glyphs) and the
   # locales' sources, for the window tests' Chinese locale.
   packages+=(
-    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
+    gcc-mingw-w64-x86-64-posix mingw-w64-tools
     wine64 wine fonts-wine
     tcl dpkg-dev
     nsis locales

@@ -5,8 +5,9 @@
 # UBSan, every fuzz target for a short fixed time, the Windows build and its
 # suites under wine64 with its installer and zip (installed, run and
 # uninstalled), then the third-party notices against the built programs and
-# the style checks (clang-format, clang-tidy over build/'s compile
-# database, shellcheck, pyflakes).
+# the style checks (clang-format, clang-tidy over the compile databases of
+# build/, build-windows/ and build-fuzz/, shellcheck, pyflakes): last, since
+# tidy reads all three trees.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh

@@ -11,10 +11,9 @@
 // way a user does (the result box's menu, "历史记录…") and ends once that
 // dialog has been painted as well.
 
-#include <time.h>
-
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <set>
 #include <string>

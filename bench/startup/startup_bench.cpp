@@ -90,6 +90,7 @@ Run StartAndWait(const char* program, const char* platform, bool openHistory)
 {
     std::vector<std::string> environment = ChildEnvironment(platform, openHistory);
     std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
     for (std::string& variable : environment) {
         envp.push_back(variable.data());
     }

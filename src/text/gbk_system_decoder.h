@@ -9,7 +9,7 @@ namespace tamlo::gbk {
 class SystemGbkDecoder {
 public:
     SystemGbkDecoder();
-    ~SystemGbkDecoder();
+    ~SystemGbkDecoder();  // NOLINT(performance-trivially-destructible): iconv's one closes its handle
     SystemGbkDecoder(const SystemGbkDecoder&) = delete;
     SystemGbkDecoder& operator=(const SystemGbkDecoder&) = delete;
 

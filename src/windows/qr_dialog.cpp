@@ -73,7 +73,7 @@ std::filesystem::path QrSaveFolder()
     if (IsFolder(LastSaveFolder())) {
         return LastSaveFolder();
     }
-    const std::filesystem::path pictures = KnownFolder(FOLDERID_Pictures);
+    std::filesystem::path pictures = KnownFolder(FOLDERID_Pictures);
     if (IsFolder(pictures)) {
         return pictures;
     }

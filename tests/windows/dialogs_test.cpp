@@ -248,7 +248,7 @@ protected:
     // Pops the menu up on the box, as a right click does, and chooses the
     // entry `id` (0: none); `look` sees the open menu first. The menu's own
     // loop runs no timers, so a thread of the test's waits for the menu.
-    void ChooseFromMenu(HWND box, int id, std::function<void(HWND)> look = {})
+    void ChooseFromMenu(HWND box, int id, const std::function<void(HWND)>& look = {})
     {
         const HWND owner = window.Handle();
         std::thread chooser([owner, id, look] {

@@ -89,10 +89,10 @@ TEST_F(MainWindowTest, TheRunHasTheExpectedCodePageAndDpi)
     // and prove nothing.
     const char* codePage = std::getenv("TAMLO_EXPECTED_ACP");
     ASSERT_NE(codePage, nullptr) << "set TAMLO_EXPECTED_ACP to the locale's ANSI code page";
-    EXPECT_EQ(GetACP(), static_cast<UINT>(std::atoi(codePage)));
+    EXPECT_EQ(std::to_string(GetACP()), codePage);
     const char* dpi = std::getenv("TAMLO_EXPECTED_DPI");
     ASSERT_NE(dpi, nullptr) << "set TAMLO_EXPECTED_DPI to the screen's DPI";
-    EXPECT_EQ(GetDpiForWindow(window.Handle()), static_cast<UINT>(std::atoi(dpi)));
+    EXPECT_EQ(std::to_string(GetDpiForWindow(window.Handle())), dpi);
 }
 
 TEST_F(MainWindowTest, FrameIsFixedCentredAndItsClientAreaIsTheTables)
