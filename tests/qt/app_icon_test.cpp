@@ -54,19 +54,34 @@ TEST(AppIconTest, PackagedPicturesShowTheWindowsDrawing)
     }
 }
 
+// A hicolor theme under `themes`, with room for a 48 px icon; empty on failure.
+QString MakeHicolorTheme(const QTemporaryDir& themes)
+{
+    const QString theme = themes.path() + QStringLiteral("/hicolor");
+    QFile index(theme + QStringLiteral("/index.theme"));
+    if (!themes.isValid() || !QDir().mkpath(theme + QStringLiteral("/48x48/apps")) ||
+        !index.open(QIODevice::WriteOnly)) {
+        return {};
+    }
+    index.write("[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps\n\n[48x48/apps]\nSize=48\nType=Fixed\n");
+    return theme;
+}
+
+// The program's icon in the theme, plain red, so it cannot pass for the drawing.
+bool InstallRedIcon(const QString& theme)
+{
+    QImage plain(48, 48, QImage::Format_ARGB32);
+    plain.fill(QColor(255, 0, 0));
+    return plain.save(theme + QStringLiteral("/48x48/apps/") + QString::fromLatin1(AppIconThemeName) + ".png");
+}
+
 TEST(AppIconTest, InstalledThemeIconWinsOverTheDrawing)
 {
     const QStringList searchPaths = QIcon::themeSearchPaths();
     const QString themeName = QIcon::themeName();
     const QTemporaryDir themes;
-    ASSERT_TRUE(themes.isValid());
-    // A hicolor theme whose icon is plain red, so it cannot pass for the drawing.
-    const QString theme = themes.path() + QStringLiteral("/hicolor");
-    ASSERT_TRUE(QDir().mkpath(theme + QStringLiteral("/48x48/apps")));
-    QFile index(theme + QStringLiteral("/index.theme"));
-    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
-    index.write("[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps\n\n[48x48/apps]\nSize=48\nType=Fixed\n");
-    index.close();
+    const QString theme = MakeHicolorTheme(themes);
+    ASSERT_FALSE(theme.isEmpty());
 
     const QColor red(255, 0, 0);
     struct Case {
@@ -81,10 +96,7 @@ TEST(AppIconTest, InstalledThemeIconWinsOverTheDrawing)
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.what);
         if (testCase.installed) {
-            QImage plain(48, 48, QImage::Format_ARGB32);
-            plain.fill(red);
-            ASSERT_TRUE(
-                plain.save(theme + QStringLiteral("/48x48/apps/") + QString::fromLatin1(AppIconThemeName) + ".png"));
+            ASSERT_TRUE(InstallRedIcon(theme));
         }
         QIcon::setThemeSearchPaths({themes.path()});
         QIcon::setThemeName(QStringLiteral("hicolor"));
@@ -104,15 +116,9 @@ TEST(AppIconTest, TheThemesIconComesRightAfterTheFirstPaint)
     const QString themeName = QIcon::themeName();
     const QIcon applicationIcon = QApplication::windowIcon();
     const QTemporaryDir themes;
-    const QString theme = themes.path() + QStringLiteral("/hicolor");
-    ASSERT_TRUE(QDir().mkpath(theme + QStringLiteral("/48x48/apps")));
-    QFile index(theme + QStringLiteral("/index.theme"));
-    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
-    index.write("[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps\n\n[48x48/apps]\nSize=48\nType=Fixed\n");
-    index.close();
-    QImage plain(48, 48, QImage::Format_ARGB32);
-    plain.fill(QColor(255, 0, 0));
-    ASSERT_TRUE(plain.save(theme + QStringLiteral("/48x48/apps/") + QString::fromLatin1(AppIconThemeName) + ".png"));
+    const QString theme = MakeHicolorTheme(themes);
+    ASSERT_FALSE(theme.isEmpty());
+    ASSERT_TRUE(InstallRedIcon(theme));
     QIcon::setThemeSearchPaths({themes.path()});
     QIcon::setThemeName(QStringLiteral("hicolor"));
 
