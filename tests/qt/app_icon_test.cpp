@@ -57,7 +57,7 @@ TEST(AppIconTest, PackagedPicturesShowTheWindowsDrawing)
 // A hicolor theme under `themes`, with room for a 48 px icon; empty on failure.
 QString MakeHicolorTheme(const QTemporaryDir& themes)
 {
-    const QString theme = themes.path() + QStringLiteral("/hicolor");
+    QString theme = themes.path() + QStringLiteral("/hicolor");
     QFile index(theme + QStringLiteral("/index.theme"));
     if (!themes.isValid() || !QDir().mkpath(theme + QStringLiteral("/48x48/apps")) ||
         !index.open(QIODevice::WriteOnly)) {
