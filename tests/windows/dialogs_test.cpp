@@ -110,7 +110,7 @@ void WhenWindowAppears(std::function<HWND()> find, std::function<void(HWND)> ste
                        std::shared_ptr<bool> looking = std::make_shared<bool>(true))
 {
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [find = std::move(find), step = std::move(step), looking, poll]() {
+    *poll = [find = std::move(find), step = std::move(step), looking = std::move(looking), poll]() {
         if (!*looking) {
             return;
         }
@@ -583,8 +583,10 @@ TEST_F(DialogsTest, TheHistoryListsNewestFirstFiltersCopiesAndClearsAfterTheQues
 
 std::vector<int> ColumnWidths(HWND list)
 {
+    constexpr int Columns = 4;
     std::vector<int> widths;
-    for (int column = 0; column < 4; ++column) {
+    widths.reserve(Columns);
+    for (int column = 0; column < Columns; ++column) {
         widths.push_back(static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0)));
     }
     return widths;
