@@ -205,8 +205,7 @@ void HistoryDialog::Reload()
     SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
     // The copied row goes, and with it the note: deleting rows sends no
     // LVN_ITEMCHANGED.
-    KillTimer(window_, CopiedTimer);
-    ShowWindow(GetDlgItem(window_, CopiedId), SW_HIDE);
+    HideCopiedNote();
     int row = 0;
     for (const HistoryEntry& entry : listing.entries) {
         SetCell(list, row, 0, LocalTime(entry.madeAtMs));
@@ -251,6 +250,12 @@ void HistoryDialog::CopySelected()
         ShowWindow(GetDlgItem(window_, CopiedId), SW_SHOW);
         SetTimer(window_, CopiedTimer, CopiedShownMs, nullptr);
     }
+}
+
+void HistoryDialog::HideCopiedNote()
+{
+    KillTimer(window_, CopiedTimer);
+    ShowWindow(GetDlgItem(window_, CopiedId), SW_HIDE);
 }
 
 void HistoryDialog::ClearAfterConfirmation()
@@ -301,7 +306,7 @@ LRESULT HistoryDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
         if (header->idFrom == static_cast<UINT_PTR>(ListId)) {
             if (header->code == LVN_ITEMCHANGED) {
-                ShowWindow(GetDlgItem(window_, CopiedId), SW_HIDE);
+                HideCopiedNote();
                 EnableButtons();
             } else if (header->code == NM_DBLCLK) {
                 CopySelected();
@@ -319,8 +324,7 @@ LRESULT HistoryDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_TIMER:
         if (wParam == CopiedTimer) {
-            KillTimer(window_, CopiedTimer);
-            ShowWindow(GetDlgItem(window_, CopiedId), SW_HIDE);
+            HideCopiedNote();
             return 0;
         }
         break;

@@ -46,6 +46,8 @@ private:
     void Reload();
     // Copies the selected row's short address and says so for a moment.
     void CopySelected();
+    // Ends that moment now.
+    void HideCopiedNote();
     // Asks, then empties the history.
     void ClearAfterConfirmation();
     void ShowProblem(const std::wstring& text);
