@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -53,26 +54,37 @@ std::vector<std::wstring> MenuEntries(HMENU menu)
     return entries;
 }
 
-HWND WindowOfClass(const wchar_t* className)
+std::wstring ClassOf(HWND window)
+{
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+// The first visible window of this thread that `wanted` accepts.
+HWND VisibleThreadWindow(const std::function<bool(HWND)>& wanted)
 {
     struct Search {
-        const wchar_t* className;
+        const std::function<bool(HWND)>& wanted;
         HWND found;
-    } search{className, nullptr};
+    } search{wanted, nullptr};
     EnumThreadWindows(
         GetCurrentThreadId(),
         [](HWND window, LPARAM data) -> BOOL {
-            auto* wanted = reinterpret_cast<Search*>(data);
-            wchar_t name[64] = {};
-            GetClassNameW(window, name, 64);
-            if (std::wstring(name) == wanted->className && IsWindowVisible(window) != 0) {
-                wanted->found = window;
+            auto* state = reinterpret_cast<Search*>(data);
+            if (IsWindowVisible(window) != 0 && state->wanted(window)) {
+                state->found = window;
                 return FALSE;
             }
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+HWND WindowOfClass(const wchar_t* className)
+{
+    return VisibleThreadWindow([className](HWND window) { return ClassOf(window) == className; });
 }
 
 // The popup menu of this process (class #32768), wherever wine puts it.
@@ -127,25 +139,8 @@ void WhenWindowAppears(std::function<HWND()> find, std::function<void(HWND)> ste
 // question whether to replace a file.
 HWND DialogOwnedBy(HWND owner)
 {
-    struct Search {
-        HWND owner;
-        HWND found;
-    } search{owner, nullptr};
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM data) -> BOOL {
-            auto* wanted = reinterpret_cast<Search*>(data);
-            wchar_t name[16] = {};
-            GetClassNameW(window, name, 16);
-            if (std::wstring(name) == L"#32770" && GetWindow(window, GW_OWNER) == wanted->owner &&
-                IsWindowVisible(window) != 0) {
-                wanted->found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return VisibleThreadWindow(
+        [owner](HWND window) { return ClassOf(window) == L"#32770" && GetWindow(window, GW_OWNER) == owner; });
 }
 
 fs::path KnownFolder(const KNOWNFOLDERID& id)
