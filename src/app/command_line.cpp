@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <ctime>
+#include <initializer_list>
 #include <iostream>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/command_line_options.h"
@@ -19,7 +21,9 @@
 #include "history/history_location.h"
 #include "services/address_text.h"
 #include "services/service_routines.h"
+#include "services/short_address.h"
 #include "text/code_page.h"
+#include "text/printable_text.h"
 
 namespace tamlo {
 
@@ -27,20 +31,55 @@ namespace {
 
 constexpr const char* Name = "tamlo_shorturl: ";
 
+// Every line goes out through PrintableText: much of what the command line
+// prints came from a service, the history file or a script's input.
 void PrintLine(std::FILE* stream, const std::string& line)
 {
-    WriteText(stream, line + '\n');
+    WriteText(stream, PrintableText(line) + '\n');
     // A script (or a kill) sees each line as soon as it is decided.
     std::fflush(stream);
 }
 
-// One address per line; a CR before the line break (files from Windows) and
-// empty lines are dropped.
+// One line of tab-separated fields; a tab or line break inside a field is
+// escaped with the rest, so it cannot add a column or a line.
+void PrintFields(std::FILE* stream, std::initializer_list<std::string_view> fields)
+{
+    std::string line;
+    const char* separator = "";
+    for (const std::string_view field : fields) {
+        line += separator;
+        line += PrintableText(field);
+        separator = "\t";
+    }
+    WriteText(stream, line + '\n');
+    std::fflush(stream);
+}
+
+// Why a reply's text is not taken for a short address, after the fallback.
+const char* FaultReason(ShortAddressFault fault)
+{
+    switch (fault) {
+    case ShortAddressFault::NotHttp: return "（回复不是 http 或 https 网址）";
+    case ShortAddressFault::NoHost: return "（回复的网址没有主机名）";
+    case ShortAddressFault::BlankOrControl: return "（回复的网址含有空白或控制字符）";
+    case ShortAddressFault::NotCodePageText: return "（回复含有无法识别的字符）";
+    case ShortAddressFault::TooLong: return "（回复的网址超过 2048 字节）";
+    }
+    return "";
+}
+
+// One address per line; a UTF-8 byte order mark in front of the first (as
+// some Windows editors save), a CR before the line break (files from
+// Windows) and empty lines are dropped.
 std::vector<std::string> ReadAddressLines(std::istream& input)
 {
+    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
     std::vector<std::string> lines;
     std::string line;
-    while (std::getline(input, line)) {
+    for (bool first = true; std::getline(input, line); first = false) {
+        if (first && line.starts_with(ByteOrderMark)) {
+            line.erase(0, ByteOrderMark.size());
+        }
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
@@ -68,12 +107,8 @@ int ListHistory(const HistoryStore& store, const std::string& filter)
         PrintLine(stderr, "（无历史记录）");
     }
     for (const HistoryEntry& entry : listing.entries) {
-        std::string line = LocalTime(entry.madeAtMs);
-        for (const std::string* field : {&entry.service, &entry.shortUrl, &entry.longUrl}) {
-            line += '\t';
-            line += *field;
-        }
-        PrintLine(stdout, line);
+        // Records written before short addresses were checked may hold anything.
+        PrintFields(stdout, {LocalTime(entry.madeAtMs), entry.service, entry.shortUrl, entry.longUrl});
     }
     if (listing.problem) {
         PrintLine(stderr, Name + DescribeHistoryProblem(*listing.problem));
@@ -116,6 +151,10 @@ int Shorten(const CommandLineOptions& options, const HistoryStore& store)
         } else if (result == Text(ServiceFallbackText)) {
             PrintLine(stderr, Name + address + ": " + GbkToUtf8(result));
             ++failures;
+        } else if (const std::optional<ShortAddressFault> fault = FindShortAddressFault(result)) {
+            // What the reply held is not shown: it could be anything.
+            PrintLine(stderr, Name + address + ": " + GbkToUtf8(Text(ServiceFallbackText)) + FaultReason(*fault));
+            ++failures;
         } else {
             // Into the history first: a kill after the print never loses it.
             if (options.record) {
@@ -127,7 +166,12 @@ int Shorten(const CommandLineOptions& options, const HistoryStore& store)
                 }
             }
             // The address as given, so that a script can match it to its input.
-            PrintLine(stdout, options.tsv ? address + '\t' + GbkToUtf8(result) : GbkToUtf8(result));
+            const std::string shortAddress = GbkToUtf8(result);
+            if (options.tsv) {
+                PrintFields(stdout, {address, shortAddress});
+            } else {
+                PrintLine(stdout, shortAddress);
+            }
         }
         progress.Show(++done, failures);
     }

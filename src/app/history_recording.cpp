@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "services/service_routines.h"
+#include "services/short_address.h"
 #include "text/code_page.h"
 
 namespace tamlo {
@@ -10,7 +11,7 @@ namespace tamlo {
 std::optional<HistoryProblem> RecordShortening(const HistoryStore& store, const char* serviceKey, const Text& longUrl,
                                                const Text& result)
 {
-    if (result == Text(ServiceFallbackText)) {
+    if (!IsShortAddress(result)) {
         return std::nullopt;
     }
     return store.Record(HistoryEntry{NowMilliseconds(), serviceKey, GbkToUtf8(longUrl), GbkToUtf8(result)});
@@ -33,7 +34,7 @@ std::array<ServiceRoutine, ServiceCount> RecordingRoutines(std::array<ServiceRou
         recording.at(page) = [inner = std::move(routines.at(page)), key = Services.at(page).key, &store,
                               &lines](const Text& longUrl) {
             Text result = inner(longUrl);
-            if (result == Text(ServiceFallbackText)) {
+            if (!IsShortAddress(result)) {
                 return result;
             }
             const std::optional<HistoryProblem> problem = RecordShortening(store, key, longUrl, result);

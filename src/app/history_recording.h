@@ -16,8 +16,9 @@
 
 namespace tamlo {
 
-// Records `result` for `longUrl` unless it is the fallback text. Both texts
-// are code page 936 and go into the file as UTF-8.
+// Records `result` for `longUrl` when it is a short address (short_address.h):
+// never the fallback text, nor whatever else a reply held. Both texts are
+// code page 936 and go into the file as UTF-8.
 std::optional<HistoryProblem> RecordShortening(const HistoryStore& store, const char* serviceKey, const Text& longUrl,
                                                const Text& result);
 

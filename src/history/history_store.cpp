@@ -141,6 +141,17 @@ HistoryListing HistoryStore::List(std::string_view filter) const
     }
     if (rc != SQLITE_DONE) {
         listing.problem = Problem(file_, db.get(), rc);
+        return listing;
+    }
+    listing.historyEmpty = listing.entries.empty();
+    if (listing.historyEmpty && !filter.empty()) {
+        SqliteStatement any;
+        rc = PrepareSql(db.get(), "SELECT EXISTS (SELECT 1 FROM shortening)", any);
+        if (rc == SQLITE_OK && (rc = Sqlite()->step(any.get())) == SQLITE_ROW) {
+            listing.historyEmpty = Sqlite()->column_int64(any.get(), 0) == 0;
+        } else {
+            listing.problem = Problem(file_, db.get(), rc);
+        }
     }
     return listing;
 }

@@ -20,6 +20,9 @@ namespace tamlo {
 
 struct HistoryListing {
     std::vector<HistoryEntry> entries;  // newest first
+    // Whether the whole history is empty, not only what a filter kept:
+    // asked in the same visit to the file.
+    bool historyEmpty = true;
     std::optional<HistoryProblem> problem;
 };
 

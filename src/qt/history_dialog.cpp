@@ -134,7 +134,7 @@ void HistoryDialog::Reload()
         item->setToolTip(LongColumn, Utf8(entry.longUrl));
     }
     // A filter that hides every row leaves records that "清除历史" would clear.
-    historyEmpty_ = filter.isEmpty() ? listing.entries.empty() : store_.List().entries.empty();
+    historyEmpty_ = listing.historyEmpty;
     FitColumns();
     if (list_->topLevelItemCount() > 0) {
         list_->setCurrentItem(list_->topLevelItem(0));

@@ -23,6 +23,7 @@
 #include "qt/show_message.h"
 #include "services/service_routines.h"
 #include "services/service_table.h"
+#include "services/short_address.h"
 
 namespace tamlo {
 
@@ -216,9 +217,9 @@ std::unique_ptr<QMenu> MainWindow::ResultBoxMenu(QLineEdit& box)
 {
     std::unique_ptr<QMenu> menu(box.createStandardContextMenu());
     menu->addSeparator();
-    // Neither an empty box nor the fallback text is an address to pass on.
-    const bool holdsAddress = !box.text().isEmpty() && GetBoxText(box) != Text(ServiceFallbackText);
-    if (holdsAddress) {
+    // Only a short address goes on into a QR code: not the fallback text,
+    // nor whatever else a reply held.
+    if (IsShortAddress(GetBoxText(box))) {
         QAction* qr = menu->addAction(QString::fromUtf8("二维码…"));
         connect(qr, &QAction::triggered, this, [this, address = box.text()] {
             auto* dialog = new QrDialog(address, this);

@@ -44,19 +44,9 @@ void TellOutOfMemory()
     }
 }
 
-int RunWindow(int argc, char** argv)
+// The main window from its start to the end of the event loop.
+int RunWindow()
 {
-    int qtArgc = argc;  // QApplication keeps a reference to it
-    QApplication application(qtArgc, argv);
-    // Launchers match the window to tamlo_shorturl.desktop by this name.
-    QGuiApplication::setDesktopFileName(QStringLiteral("tamlo_shorturl"));
-    // The theme's icon follows the first paint.
-    QApplication::setWindowIcon(DrawnAppIcon());
-    // Declared before the window, so it outlives it. Without the file the
-    // window keeps Qt's English menu entries and buttons.
-    QTranslator qtChinese;
-    InstallChineseQtTranslations(qtChinese);
-
     if (QGuiApplication::primaryScreen() == nullptr) {
         ShowFatalError(WindowFailureMessage);
         return FatalExitCode;
@@ -79,17 +69,36 @@ void InstallWindowFatalEnds()
     InstallMissingClientPolicy([](const Text& message) { ShowFatalError(message.CStr()); });
 }
 
-int RunProgram(int argc, char** argv)
+int RunInApplication(int argc, char** argv, int (*run)())
 {
     InstallWindowFatalEnds();
     try {
-        return RunWindow(argc, argv);
+        int qtArgc = argc;  // QApplication keeps a reference to it
+        QApplication application(qtArgc, argv);
+        // Launchers match the window to tamlo_shorturl.desktop by this name.
+        QGuiApplication::setDesktopFileName(QStringLiteral("tamlo_shorturl"));
+        // The theme's icon follows the first paint.
+        QApplication::setWindowIcon(DrawnAppIcon());
+        // Declared before the window, so it outlives it and the fatal boxes
+        // below. Without the file they keep Qt's English buttons.
+        QTranslator qtChinese;
+        InstallChineseQtTranslations(qtChinese);
+        try {
+            return run();
+        } catch (const std::bad_alloc&) {
+            EndOnOutOfMemory();
+        } catch (...) {
+            ShowFatalError(WindowFailureMessage);
+        }
     } catch (const std::bad_alloc&) {
+        // The application itself could not be built: standard error only.
         EndOnOutOfMemory();
     } catch (...) {
         ShowFatalError(WindowFailureMessage);
     }
     return FatalExitCode;
 }
+
+int RunProgram(int argc, char** argv) { return RunInApplication(argc, argv, &RunWindow); }
 
 }  // namespace tamlo

@@ -11,4 +11,10 @@ void InstallWindowFatalEnds();
 // Returns the exit code.
 int RunProgram(int argc, char** argv);
 
+// The application around `run` (the window's start and its event loop):
+// the QApplication with Qt's Chinese texts, and the fatal ends for whatever
+// `run` throws, shown as message boxes while the application still exists,
+// so that a start from the desktop menu, with no terminal, shows them too.
+int RunInApplication(int argc, char** argv, int (*run)());
+
 }  // namespace tamlo

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -9,6 +11,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -105,7 +108,30 @@ QrDialog::QrDialog(const QString& address, QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-bool QrDialog::SaveTo(const QString& path) const { return image_.has_value() && image_->save(path, "PNG"); }
+bool QrDialog::SaveTo(const QString& path) const
+{
+    if (!image_) {
+        return false;
+    }
+    QByteArray png;
+    QBuffer encoded(&png);
+    if (!encoded.open(QIODevice::WriteOnly) || !image_->save(&encoded, "PNG")) {
+        return false;
+    }
+    // Written beside the target and renamed over it only when whole: a save
+    // that fails partway (a full disk, a quota) leaves no half picture, and
+    // an older file of that name stays as it was. Unbuffered, so that a short
+    // write is seen here: a buffered one fails unseen in the final flush.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        return false;
+    }
+    if (file.write(png) != png.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
 
 QFileDialog* QrDialog::OpenSaveDialog()
 {

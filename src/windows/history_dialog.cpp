@@ -216,7 +216,7 @@ void HistoryDialog::Reload()
     }
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     // A filter that hides every row leaves records that "清除历史" would clear.
-    historyEmpty_ = filter.empty() ? listing.entries.empty() : store_.List().entries.empty();
+    historyEmpty_ = listing.historyEmpty;
     if (row > 0) {
         LVITEMW selected{};
         selected.stateMask = LVIS_SELECTED | LVIS_FOCUSED;

@@ -7,6 +7,7 @@
 #include "app/history_recording.h"
 #include "app/window_layout.h"
 #include "services/service_routines.h"
+#include "services/short_address.h"
 #include "web/pending_events.h"
 #include "windows/box_text.h"
 #include "windows/history_dialog.h"
@@ -221,8 +222,9 @@ OwnedMenu MainWindow::ResultBoxMenu(HWND box) const
     AppendMenuW(menu.Get(), MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu.Get(), MF_STRING | (hasText ? MF_ENABLED : MF_GRAYED), MenuSelectAll, L"全选(&A)\tCtrl+A");
     AppendMenuW(menu.Get(), MF_SEPARATOR, 0, nullptr);
-    // Neither an empty box nor the fallback text is an address to pass on.
-    if (hasText && GetBoxText(box) != Text(ServiceFallbackText)) {
+    // Only a short address goes on into a QR code: not the fallback text,
+    // nor whatever else a reply held.
+    if (IsShortAddress(GetBoxText(box))) {
         AppendMenuW(menu.Get(), MF_STRING, MenuQrCode, L"二维码…");
     }
     if (history_ != nullptr) {

@@ -265,6 +265,22 @@ TEST_F(CommandLineTest, EmptyHistoryIsSaidOnlyToATerminal)
     }
 }
 
+TEST_F(CommandLineTest, StoredRecordsCannotReachTheTerminalOrSplitALine)
+{
+    // Written before short addresses were checked, or by another program.
+    const HistoryStore store(HistoryFile());
+    ASSERT_EQ(store.Record({1000, "bailu\x1b]0;title\x07", "http://e.cn/a\tb\nc",
+                            "http://b.cn/\x1b[2J\r\xC2\x9B"
+                            "1m"}),
+              std::nullopt);
+    const ChildResult result = Run({"--history"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out,
+              "1970-01-01 "
+              "00:00:01\tbailu\\x1b]0;title\\x07\thttp://b.cn/\\x1b[2J\\x0d\\u009b1m\thttp://e.cn/a\\x09b\\x0ac\n");
+    EXPECT_EQ(result.err, "");
+}
+
 TEST_F(CommandLineTest, CorruptHistoryCannotBeListed)
 {
     MakeHistoryCorrupt();
@@ -352,6 +368,59 @@ TEST_F(CommandLineServiceTest, AddressesFromStandardInputOnePerLine)
     EXPECT_EQ(result.err, "");
     ASSERT_EQ(Requests().size(), 2U);
     EXPECT_NE(Requests()[0].find("\r\n\r\nurl=http://e.com/one"), std::string::npos) << Requests()[0];
+}
+
+TEST_F(CommandLineServiceTest, ByteOrderMarkIsNoPartOfTheFirstAddress)
+{
+    SetMode("echo");
+    const ChildResult result =
+        Run({"-s", "bailu", "--tsv", "-"}, "\xEF\xBB\xBFhttp://e.com/one\r\nhttp://e.com/two\r\n");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "http://e.com/one\thttp://bailu.cn/one\nhttp://e.com/two\thttp://bailu.cn/two\n");
+    ASSERT_EQ(Requests().size(), 2U);
+    EXPECT_EQ(Requests()[0].substr(0, Requests()[0].find("\r\n")), "GET /api?url=http://e.com/one HTTP/1.1");
+    EXPECT_EQ(Recorded().back().longUrl, "http://e.com/one");
+}
+
+struct HostileReplyCase {
+    const char* name;
+    std::string shortAddress;  // what the reply holds where the address belongs
+    const char* reason;
+};
+
+// A reply can come from anyone on the path: whatever it holds in place of an
+// address fails the address, is never recorded, and none of it is printed.
+TEST_F(CommandLineServiceTest, ReplyThatIsNoAddressFailsAndNothingOfItIsPrinted)
+{
+    const HostileReplyCase cases[] = {
+        {"escape sequence", "http://t.cn/\x1b]0;owned\x07\x1b[2J", "（回复的网址含有空白或控制字符）"},
+        {"tab", "http://t.cn/a\tb", "（回复的网址含有空白或控制字符）"},
+        {"line break", "http://t.cn/a\nfake line", "（回复的网址含有空白或控制字符）"},
+        {"javascript address", "javascript:alert(1)", "（回复不是 http 或 https 网址）"},
+        {"5,000 bytes", "http://t.cn/" + std::string(5000, 'a'), "（回复的网址超过 2048 字节）"},
+        {"lone path", "/abc", "（回复不是 http 或 https 网址）"},
+        {"no host", "http:///abc", "（回复的网址没有主机名）"},
+    };
+    SetMode("short-file");
+    for (const HostileReplyCase& testCase : cases) {
+        std::ofstream(fs::path(StandInDir()) / "short", std::ios::binary) << testCase.shortAddress;
+        for (const char* service : {"tamlo", "baidu", "bailu"}) {
+            SCOPED_TRACE(std::string(testCase.name) + ", " + service);
+            const ChildResult result = Run({"--tsv", "-s", service, "http://e.com/p"});
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(result.err, std::string("tamlo_shorturl: http://e.com/p: ") + Fallback + testCase.reason + "\n");
+            EXPECT_FALSE(fs::exists(HistoryFile()));
+        }
+    }
+}
+
+TEST_F(CommandLineServiceTest, ControlsInTheGivenAddressCannotSplitATsvLine)
+{
+    SetMode("echo");
+    const ChildResult result = Run({"--tsv", "-s", "baidu", "http://e.com/a\tb/one"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "http://e.com/a\\x09b/one\thttp://dwz.cn/one\n");
 }
 
 TEST_F(CommandLineServiceTest, FailingServicePrintsNothingAndExitsWithOne)

@@ -22,6 +22,9 @@ The reply is chosen by the words in DIR/mode, read before each request:
   refuse      close the connection without any reply
   fail-marked only long addresses containing "fail" get the replies of
               no-member and no-marker, so one address of a batch fails
+  short-file  the short address is the raw bytes of DIR/short, put into the
+              page as they are and into the JSON as a string (controls
+              escaped), for replies that are no address at all
 
   stall       read the request and never answer
 
@@ -31,6 +34,7 @@ standard input closes (so it never outlives the test that started it).
 
 import argparse
 import http.server
+import json
 import os
 import re
 import sys
@@ -64,11 +68,22 @@ def long_url_of(target, body):
 
 
 def short_address(host, long_url, mode):
+    if "short-file" in mode:
+        with open(os.path.join(STATE_DIR, "short"), "rb") as handle:
+            return handle.read()
     tag = {"tamlo.cn": b"abc", "dwz.cn": b"abc", "bailu.cn": b"xyz"}.get(host, b"abc")
     if "echo" in mode:
         segments = [s for s in re.split(rb"[/?=&]", long_url) if s]
         tag = segments[-1] if segments else b"none"
     return b"http://" + host.encode("ascii") + b"/" + tag
+
+
+def json_string(raw, escape_slash=False):
+    """A JSON string of UTF-8 bytes: quotes, backslashes and controls escaped."""
+    text = json.dumps(raw.decode("utf-8", "surrogateescape"), ensure_ascii=False)
+    if escape_slash:
+        text = text.replace("/", "\\/")
+    return text.encode("utf-8", "surrogateescape")
 
 
 def reply_for(host, long_url, mode):
@@ -97,11 +112,11 @@ def reply_for(host, long_url, mode):
     if host == "dwz.cn":
         if "no-member" in mode:
             return b"application/json", b'{"status":-1,"err_msg":"bad url"}'
-        return b"application/json", b'{"status":0,"tinyurl":"' + short.replace(b"/", b"\\/") + b'"}'
+        return b"application/json", b'{"status":0,"tinyurl":' + json_string(short, escape_slash=True) + b'}'
     if host == "bailu.cn":
         if "no-member" in mode:
             return b"application/json", b'{"code":1,"msg":"bad url"}'
-        return b"application/json", b'{"code":0,"url":"' + short + b'"}'
+        return b"application/json", b'{"code":0,"url":' + json_string(short) + b'}'
     return b"text/plain", b"unknown host"
 
 

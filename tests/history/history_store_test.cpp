@@ -141,6 +141,8 @@ TEST_F(HistoryStoreTest, FilterMatchesLongOrShortAddress)
             shortUrls.push_back(entry.shortUrl);
         }
         EXPECT_EQ(shortUrls, testCase.expectedShort);
+        // Rows hidden by the filter are still a history to clear.
+        EXPECT_FALSE(listing.historyEmpty);
     }
 }
 
@@ -148,6 +150,7 @@ TEST_F(HistoryStoreTest, MissingFileIsAnEmptyHistoryAndStaysMissing)
 {
     const HistoryListing listing = store.List("x");
     EXPECT_TRUE(listing.entries.empty());
+    EXPECT_TRUE(listing.historyEmpty);
     EXPECT_EQ(listing.problem, std::nullopt);
     EXPECT_EQ(store.Clear(), std::nullopt);
     EXPECT_FALSE(fs::exists(File().parent_path()));
@@ -159,6 +162,7 @@ TEST_F(HistoryStoreTest, ClearRemovesEveryEntryFromTheDisk)
     ASSERT_EQ(store.Record(Entry(1, "tamlo", secret, "http://tamlo.cn/s")), std::nullopt);
     ASSERT_EQ(store.Clear(), std::nullopt);
     EXPECT_TRUE(store.List().entries.empty());
+    EXPECT_TRUE(store.List("s").historyEmpty);
     std::string onDisk;
     for (const auto& file : fs::directory_iterator(File().parent_path())) {
         onDisk += ReadFile(file.path());

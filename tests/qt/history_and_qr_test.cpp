@@ -1,12 +1,17 @@
 // The window's additions: every result recorded before it is shown, the
 // result boxes' menu, the QR code dialog (read back by an independent
 // decoder) and the history dialog. Screenshots go to the build folder.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QClipboard>
@@ -161,6 +166,9 @@ TEST_F(WindowHistoryTest, ResultBoxMenuOffersQrCodeOnlyForAnAddress)
     const MenuCase cases[] = {
         {"empty box", "", false},
         {"fallback text", "发生未定义错误，请尝试其它短网址服务！", false},
+        {"a script address from a reply", "javascript:alert(1)", false},
+        {"a lone path", "/abc", false},
+        {"a blank inside", "http://tamlo.cn/a b", false},
         {"an address", "http://tamlo.cn/1", true},
     };
     for (const MenuCase& testCase : cases) {
@@ -385,6 +393,66 @@ TEST(QrCodeTest, DecodesBackAtWholePixelModulesWithQuietZone)
             }
         }
     }
+}
+
+// A file size limit stands in for a disk that fills up halfway through the
+// picture: the process may write only a few bytes to any file.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &before_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);  // a write past it fails instead
+        rlimit limit = before_;
+        limit.rlim_cur = bytes;
+        set_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    bool IsSet() const { return set_; }
+
+private:
+    rlimit before_{};
+    void (*previousHandler_)(int) = nullptr;
+    bool set_ = false;
+};
+
+std::vector<std::string> FilesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(QrCodeTest, SaveThatFailsPartwayLeavesNoFileAndKeepsAnOlderOne)
+{
+    QrDialog dialog(Q("http://tamlo.cn/1"), nullptr);
+    const testing::TempFolder folder;
+    const fs::path fresh = folder.Path() / "fresh.png";
+    const fs::path older = folder.Path() / "older.png";
+    std::ofstream(older, std::ios::binary) << "the older picture";
+    {
+        const FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.IsSet()) << "setrlimit(RLIMIT_FSIZE) failed";
+        EXPECT_FALSE(dialog.SaveTo(QString::fromStdString(fresh.string())));
+        EXPECT_FALSE(dialog.SaveTo(QString::fromStdString(older.string())));
+    }
+    EXPECT_EQ(FilesIn(folder.Path()), std::vector<std::string>{"older.png"});
+    std::ifstream olderFile(older, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(olderFile), {}), "the older picture");
+    // Without the limit the same saves succeed, the older file replaced.
+    ASSERT_TRUE(dialog.SaveTo(QString::fromStdString(older.string())));
+    ASSERT_TRUE(dialog.SaveTo(QString::fromStdString(fresh.string())));
+    EXPECT_EQ(FilesIn(folder.Path()), (std::vector<std::string>{"fresh.png", "older.png"}));
+    EXPECT_EQ(DecodeWithZbar(older), "http://tamlo.cn/1");
 }
 
 TEST(QrCodeTest, AddressTooLongForAnyCodeIsRefused)
