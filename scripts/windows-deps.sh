@@ -6,19 +6,27 @@
 # GoogleTest (from Debian's googletest source folder). Everything lands in
 # build-windows-deps/prefix (TAMLO_WINDOWS_DEPS to move the folder).
 #
-# Cached: each library has a stamp keyed on its pinned version and on this
-# script and the toolchain file; a second run with the same key rebuilds
-# nothing.
+# Pinned by upstream version: each library is built at the newest Debian
+# revision of its pin that the registry serves (scripts/debian_revision.py
+# picks it), since a security update replaces the older revision there; each
+# run says which revision. Only an upstream version the registry no longer
+# serves fails the build.
+#
+# Cached: each library has a stamp keyed on the Debian revision built and on
+# this script and the toolchain file; a second run with the same key rebuilds
+# nothing, and a newer revision is built once.
 set -euo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 root="$PWD"
 
-# The versions this build is pinned to: the ones Debian 12 serves today.
-curl_version=7.88.1-10+deb12u15
-sqlite_version=3.40.1-2+deb12u2
-qrencode_version=4.1.1-1
-googletest_version=1.12.1-0.2   # the installed googletest package: its source folder is built
+# The upstream versions this build is pinned to: Debian 12's.
+curl_upstream=7.88.1
+sqlite_upstream=3.40.1
+qrencode_upstream=4.1.1
+# GoogleTest is built from the installed googletest package's source folder,
+# whichever Debian revision of this version setup.sh installed.
+googletest_upstream=1.12.1
 
 deps="${TAMLO_WINDOWS_DEPS:-$root/build-windows-deps}"
 prefix="$deps/prefix"
@@ -28,29 +36,39 @@ mkdir -p "$deps/sources" "$deps/build" "$deps/stamps" "$prefix"
 
 recipe_hash=$(cat "$0" "$toolchain" | sha256sum | cut -c1-16)
 
-# Built already with this version and this recipe?
+# is_current STAMP LABEL VERSION WHY: built already with this version and
+# this recipe? Says which version this run has either way.
 is_current() {
-  [ "$(cat "$deps/stamps/$1" 2>/dev/null)" = "$2 $recipe_hash" ]
+  if [ "$(cat "$deps/stamps/$1" 2>/dev/null)" = "$3 $recipe_hash" ]; then
+    echo "windows-deps: $2 $3 ($4), built already" >&2
+    return 0
+  fi
+  echo "windows-deps: $2 $3 ($4)" >&2
+  return 1
 }
 mark_current() {
   echo "$2 $recipe_hash" >"$deps/stamps/$1"
 }
 
-# Fetches a pinned source package and unpacks it (Debian's patches applied)
-# into $deps/sources/NAME-VERSION; prints that folder.
+# revision served|installed NAME UPSTREAM: prints the Debian version to build
+# (scripts/debian_revision.py), or says what there is and fails. Debian's
+# python3, which has python3-debian, whatever python3 comes first in PATH.
+revision() {
+  if ! /usr/bin/python3 "$root/scripts/debian_revision.py" "$@"; then
+    echo "windows-deps: update the pin in $0, or run scripts/setup.sh" \
+      "(it installs the packages and adds the deb-src entries)" >&2
+    return 1
+  fi
+}
+
+# Fetches a source package at a version the registry serves and unpacks it
+# (Debian's patches applied) into $deps/sources/NAME-VERSION (without the
+# epoch: make takes a colon in a path for a rule); prints that folder.
 fetch_source() {
   local name=$1 version=$2
-  local unpacked="$deps/sources/$name-$version"
-  local served
-  served=$(apt-cache showsrc "$name" 2>/dev/null | sed -n 's/^Version: //p' | tr '\n' ' ')
-  if [[ " $served " != *" $version "* ]]; then
-    echo "windows-deps: Debian does not serve the source of $name $version (it serves: ${served:-nothing});" \
-      "update the pin in $0" \
-      "or run scripts/setup.sh, which adds the deb-src entry" >&2
-    exit 1
-  fi
+  local unpacked="$deps/sources/$name-${version#*:}"
   if [ ! -d "$unpacked" ]; then
-    local download="$deps/sources/download-$name-$version"
+    local download="$deps/sources/download-$name-${version#*:}"
     mkdir -p "$download"
     # apt-get checks every file it fetches against the .dsc from the signed
     # index. The registry here lacks some packages' Debian part (their
@@ -80,10 +98,10 @@ cross_cmake() {
 }
 
 build_curl() {
-  is_current curl "$curl_version" && return
-  echo "windows-deps: curl $curl_version" >&2
-  local source build="$deps/build/curl"
-  source=$(fetch_source curl "$curl_version")
+  local version source build="$deps/build/curl"
+  version=$(revision served curl "$curl_upstream")
+  is_current curl curl "$version" "newest Debian revision of $curl_upstream" && return
+  source=$(fetch_source curl "$version")
   rm -rf "$build"
   cross_cmake -S "$source" -B "$build" -DHTTP_ONLY=ON -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF \
     -DCURL_ZLIB=OFF -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DUSE_NGHTTP2=OFF -DUSE_LIBIDN2=OFF -DUSE_WIN32_IDN=OFF \
@@ -92,14 +110,14 @@ build_curl() {
     -DPICKY_COMPILER=OFF -DENABLE_UNICODE=ON >"$deps/build/curl.log"
   cmake --build "$build" -j "$jobs" >>"$deps/build/curl.log"
   cmake --install "$build" >>"$deps/build/curl.log"
-  mark_current curl "$curl_version"
+  mark_current curl "$version"
 }
 
 build_sqlite() {
-  is_current sqlite3 "$sqlite_version" && return
-  echo "windows-deps: SQLite $sqlite_version" >&2
-  local source build="$deps/build/sqlite3"
-  source=$(fetch_source sqlite3 "$sqlite_version")
+  local version source build="$deps/build/sqlite3"
+  version=$(revision served sqlite3 "$sqlite_upstream")
+  is_current sqlite3 SQLite "$version" "newest Debian revision of $sqlite_upstream" && return
+  source=$(fetch_source sqlite3 "$version")
   rm -rf "$build"
   mkdir -p "$build"
   # The amalgamation is made by host tools (tclsh), so natively; a cross
@@ -110,37 +128,30 @@ build_sqlite() {
   install -D -m 644 "$build/libsqlite3.a" "$prefix/lib/libsqlite3.a"
   install -D -m 644 "$build/sqlite3.h" "$prefix/include/sqlite3.h"
   install -D -m 644 "$build/sqlite3ext.h" "$prefix/include/sqlite3ext.h"
-  mark_current sqlite3 "$sqlite_version"
+  mark_current sqlite3 "$version"
 }
 
 build_qrencode() {
-  is_current qrencode "$qrencode_version" && return
-  echo "windows-deps: libqrencode $qrencode_version" >&2
-  local source build="$deps/build/qrencode"
-  source=$(fetch_source qrencode "$qrencode_version")
+  local version source build="$deps/build/qrencode"
+  version=$(revision served qrencode "$qrencode_upstream")
+  is_current qrencode libqrencode "$version" "newest Debian revision of $qrencode_upstream" && return
+  source=$(fetch_source qrencode "$version")
   rm -rf "$build"
   cross_cmake -S "$source" -B "$build" -DWITH_TOOLS=OFF -DWITH_TESTS=OFF -DWITHOUT_PNG=ON >"$deps/build/qrencode.log"
   cmake --build "$build" -j "$jobs" >>"$deps/build/qrencode.log"
   cmake --install "$build" >>"$deps/build/qrencode.log"
-  mark_current qrencode "$qrencode_version"
+  mark_current qrencode "$version"
 }
 
 build_googletest() {
-  local installed
-  installed=$(dpkg-query -W -f='${Version}' googletest 2>/dev/null || true)
-  if [ "$installed" != "$googletest_version" ]; then
-    echo "windows-deps: the googletest package is at '${installed:-not installed}', pinned $googletest_version;" \
-      "update the pin in $0 or run scripts/setup.sh" >&2
-    exit 1
-  fi
-  is_current googletest "$googletest_version" && return
-  echo "windows-deps: GoogleTest $googletest_version" >&2
-  local build="$deps/build/googletest"
+  local version build="$deps/build/googletest"
+  version=$(revision installed googletest "$googletest_upstream")
+  is_current googletest GoogleTest "$version" "the installed googletest package, of $googletest_upstream" && return
   rm -rf "$build"
   cross_cmake -S /usr/src/googletest -B "$build" -Dgtest_disable_pthreads=OFF >"$deps/build/googletest.log"
   cmake --build "$build" -j "$jobs" >>"$deps/build/googletest.log"
   cmake --install "$build" >>"$deps/build/googletest.log"
-  mark_current googletest "$googletest_version"
+  mark_current googletest "$version"
 }
 
 build_sqlite
