@@ -31,6 +31,7 @@ add_subdirectory(src/json)
 add_subdirectory(src/services)
 add_subdirectory(src/history)
 add_subdirectory(src/app)
+add_subdirectory(src/cli)
 add_subdirectory(src/windows)
 add_subdirectory(packaging/windows)
 

@@ -2,8 +2,11 @@
 # Fails when a folder of src/ includes one above it, when a Qt header or the
 # Qt libraries turn up outside src/qt, or when SQLite leaves src/history:
 #
-#   text <- web, json <- services <- app <- qt      history alone; app and qt use it
-#                                          app <- windows (the Windows front end, beside qt)
+#   text <- web, json <- services <- app <- cli <- qt   history alone; app and above use it
+#                                                cli <- windows (the Windows front end, beside qt)
+#
+# The command line (cli) is over the core and beside the two windows: only a
+# front end's main, which picks the window or the command line, includes it.
 #
 # Usage: check-layering.sh [SRC_FOLDER]   (default: this repository's src/)
 #        check-layering.sh --self-test    plants each kind of violation in a
@@ -19,8 +22,9 @@ declare -A may_include=(
   [services]="text web json services"
   [history]="history"
   [app]="text web json services history app"
-  [qt]="text web json services history app qt"
-  [windows]="text web json services history app windows"
+  [cli]="text web json services history app cli"
+  [qt]="text web json services history app cli qt"
+  [windows]="text web json services history app cli windows"
 )
 
 # Prints one line per violation in the tree below $1; returns 1 when any.
@@ -77,6 +81,8 @@ self_test() {
   printf '#include "text/text.h"\n#include "web/url.h"\n#include "json/json_document.h"\n' >"$work/clean/services/routines.cpp"
   printf '#include "history/history_store.h"\n#include "services/table.h"\n#include <qrencode.h>\n' >"$work/clean/app/qr.cpp"
   printf '#include "app/shorten_command.h"\n#include <QWidget>\n#include <QtCore/QString>\n' >"$work/clean/qt/window.cpp"
+  printf '#include "cli/command_line.h"\n' >"$work/clean/qt/main.cpp"
+  printf '#include "app/shorten_command.h"\n' >"$work/clean/cli/command_line.cpp"
   printf '#include <sqlite3.h>\n' >"$work/clean/history/store.cpp"
   printf 'find_package(Qt6 REQUIRED COMPONENTS Widgets)\n' >"$work/clean/qt/CMakeLists.txt"
   if ! check "$work/clean" >"$work/clean.log"; then
@@ -92,6 +98,9 @@ self_test() {
     'json includes services|json/a.cpp|#include "services/table.h"'
     'services includes app|services/a.cpp|#  include "app/shorten_command.h"'
     'app includes qt|app/a.cpp|#include "qt/main_window.h"'
+    'app includes cli|app/a.cpp|#include "cli/command_line.h"'
+    'cli includes qt|cli/a.cpp|#include "qt/main_window.h"'
+    'cli includes windows|cli/a.cpp|#include "windows/main_window.h"'
     'history includes text|history/a.cpp|#include "text/text.h"'
     'app includes a Qt header|app/a.h|#include <QString>'
     'services includes a Qt module header|services/a.cpp|#include <QtWidgets/QWidget>'

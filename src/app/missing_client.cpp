@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "app/program.h"
+#include "app/fatal_texts.h"
 #include "app/quick_exit.h"
 #include "web/curl_binding.h"
 

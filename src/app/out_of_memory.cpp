@@ -7,7 +7,7 @@
 #include <new>
 #include <thread>
 
-#include "app/program.h"
+#include "app/fatal_texts.h"
 #include "app/quick_exit.h"
 
 // The out-of-memory policy, the same wherever memory runs out:

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -18,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "app/history_recording.h"
+#include "app/local_time.h"
 #include "history/history_store.h"
 #include "services/service_table.h"
 
@@ -27,7 +27,6 @@ namespace {
 
 enum Column { TimeColumn, ServiceColumn, ShortColumn, LongColumn };
 
-constexpr const char* TimeFormat = "yyyy-MM-dd HH:mm:ss";
 // Long enough for a usual short address: the column fits it before any exists.
 constexpr const char* TypicalShortAddress = "http://tamlo.cn/abcdef";
 constexpr int CopiedShownMs = 2000;
@@ -127,7 +126,7 @@ void HistoryDialog::Reload()
     list_->clear();
     for (const HistoryEntry& entry : listing.entries) {
         auto* item = new QTreeWidgetItem(list_);
-        item->setText(TimeColumn, QDateTime::fromMSecsSinceEpoch(entry.madeAtMs).toString(QLatin1String(TimeFormat)));
+        item->setText(TimeColumn, Utf8(FormatLocalTime(entry.madeAtMs)));
         item->setText(ServiceColumn, ServiceDisplayName(entry.service));
         item->setText(ShortColumn, Utf8(entry.shortUrl));
         item->setText(LongColumn, Utf8(entry.longUrl));
@@ -184,7 +183,7 @@ void HistoryDialog::FitColumns()
             widestService = name;
         }
     }
-    const QString widestTime = QDateTime(QDate(2000, 12, 28), QTime(20, 28, 28)).toString(QLatin1String(TimeFormat));
+    const QString widestTime = QStringLiteral("2000-12-28 20:28:28");
     const QString typical[] = {widestTime, widestService, QLatin1String(TypicalShortAddress)};
     // Room for the cell's margins, as resizeColumnToContents leaves.
     const int margins = 2 * metrics.horizontalAdvance(QLatin1Char('M'));

@@ -1,5 +1,5 @@
-#include "app/command_line.h"
-#include "qt/program.h"
+#include "cli/command_line.h"
+#include "qt/window_program.h"
 
 int main(int argc, char** argv)
 {

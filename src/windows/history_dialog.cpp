@@ -4,10 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <ctime>
 #include <string_view>
 
-#include "app/console_text.h"
+#include "app/local_time.h"
 #include "history/history_store.h"
 #include "services/service_table.h"
 #include "windows/box_text.h"
@@ -37,14 +36,6 @@ std::wstring ServiceName(const std::string& key)
 {
     const ServiceEntry* entry = ServiceWithKey(key);
     return Utf8ToWide(entry != nullptr ? std::string_view(entry->displayName) : std::string_view(key));
-}
-
-std::wstring LocalTime(std::int64_t madeAtMs)
-{
-    const std::tm local = LocalTimeOf(static_cast<std::time_t>(madeAtMs / 1000));
-    wchar_t text[32] = {};
-    std::wcsftime(text, 32, L"%Y-%m-%d %H:%M:%S", &local);
-    return text;
 }
 
 void AddColumn(HWND list, int index, const wchar_t* title, int width)
@@ -208,7 +199,7 @@ void HistoryDialog::Reload()
     HideCopiedNote();
     int row = 0;
     for (const HistoryEntry& entry : listing.entries) {
-        SetCell(list, row, 0, LocalTime(entry.madeAtMs));
+        SetCell(list, row, 0, Utf8ToWide(FormatLocalTime(entry.madeAtMs)));
         SetCell(list, row, 1, ServiceName(entry.service));
         SetCell(list, row, 2, Utf8ToWide(entry.shortUrl));
         SetCell(list, row, 3, Utf8ToWide(entry.longUrl));

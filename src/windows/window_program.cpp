@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
+#include "app/fatal_texts.h"
 #include "app/missing_client.h"
 #include "app/out_of_memory.h"
-#include "app/program.h"
+#include "cli/command_line.h"
 #include "history/history_location.h"
 #include "windows/command_line_arguments.h"
 #include "windows/message_pump.h"

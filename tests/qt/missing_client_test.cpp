@@ -21,13 +21,13 @@
 #include <gtest/gtest.h>
 
 #include "app/child_process.h"
-#include "app/program.h"
+#include "app/fatal_texts.h"
 #include "app/program_documents.h"
 #include "json/json_document.h"
 #include "message_box_watcher.h"
 #include "qt/main_window.h"
-#include "qt/program.h"
 #include "qt/program_composition.h"
+#include "qt/window_program.h"
 
 namespace tamlo {
 namespace {

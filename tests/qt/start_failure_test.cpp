@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include "qt/program.h"
+#include "qt/window_program.h"
 
 namespace tamlo {
 namespace {

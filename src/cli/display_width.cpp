@@ -1,4 +1,4 @@
-#include "app/display_width.h"
+#include "cli/display_width.h"
 
 #include <array>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "app/console_text.h"
+#include "cli/console_text.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -80,13 +80,6 @@ std::istream& StandardInput()
     }
     typed.str(WideToUtf8(all));
     return typed;
-}
-
-std::tm LocalTimeOf(std::time_t seconds)
-{
-    std::tm local{};
-    localtime_s(&local, &seconds);
-    return local;
 }
 
 }  // namespace tamlo

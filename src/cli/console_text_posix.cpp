@@ -1,4 +1,4 @@
-#include "app/console_text.h"
+#include "cli/console_text.h"
 
 #include <unistd.h>
 
@@ -11,12 +11,5 @@ void WriteText(std::FILE* stream, std::string_view utf8) { std::fwrite(utf8.data
 bool IsInteractiveTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) != 0; }
 
 std::istream& StandardInput() { return std::cin; }
-
-std::tm LocalTimeOf(std::time_t seconds)
-{
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    return local;
-}
 
 }  // namespace tamlo

@@ -1,8 +1,8 @@
-#include "app/progress_line.h"
+#include "cli/progress_line.h"
 
 #include <string>
 
-#include "app/console_text.h"
+#include "cli/console_text.h"
 
 namespace tamlo {
 

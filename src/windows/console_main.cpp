@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
-#include "app/console_text.h"
+#include "cli/command_line.h"
+#include "cli/console_text.h"
 #include "windows/command_line_arguments.h"
 #include "windows/window_launch.h"
 

@@ -1,7 +1,6 @@
-#include "app/command_line.h"
+#include "cli/command_line.h"
 
 #include <cstdio>
-#include <ctime>
 #include <initializer_list>
 #include <iostream>
 #include <new>
@@ -9,15 +8,16 @@
 #include <string_view>
 #include <vector>
 
-#include "app/command_line_options.h"
-#include "app/console_text.h"
+#include "app/fatal_texts.h"
 #include "app/history_recording.h"
+#include "app/local_time.h"
 #include "app/missing_client.h"
-#include "app/program.h"
 #include "app/program_documents.h"
-#include "app/progress_line.h"
 #include "app/service_bindings.h"
 #include "app/shorten_command.h"
+#include "cli/command_line_options.h"
+#include "cli/console_text.h"
+#include "cli/progress_line.h"
 #include "history/history_location.h"
 #include "services/address_text.h"
 #include "services/service_routines.h"
@@ -90,15 +90,6 @@ std::vector<std::string> ReadAddressLines(std::istream& input)
     return lines;
 }
 
-std::string LocalTime(std::int64_t milliseconds)
-{
-    const std::time_t seconds = static_cast<std::time_t>(milliseconds / 1000);
-    const std::tm local = LocalTimeOf(seconds);
-    char text[32] = {};
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
-}
-
 int ListHistory(const HistoryStore& store, const std::string& filter)
 {
     const HistoryListing listing = store.List(filter);
@@ -108,7 +99,7 @@ int ListHistory(const HistoryStore& store, const std::string& filter)
     }
     for (const HistoryEntry& entry : listing.entries) {
         // Records written before short addresses were checked may hold anything.
-        PrintFields(stdout, {LocalTime(entry.madeAtMs), entry.service, entry.shortUrl, entry.longUrl});
+        PrintFields(stdout, {FormatLocalTime(entry.madeAtMs), entry.service, entry.shortUrl, entry.longUrl});
     }
     if (listing.problem) {
         PrintLine(stderr, Name + DescribeHistoryProblem(*listing.problem));

@@ -1,6 +1,6 @@
 // The command line's words as the program reads them: what each form asks
 // for, and the one-line message of each usage error.
-#include "app/command_line_options.h"
+#include "cli/command_line_options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "app/command_line_options.h"
+#include "cli/command_line_options.h"
 
 #include <getopt.h>
 
 #include <algorithm>
 
-#include "app/option_table.h"
+#include "cli/option_table.h"
 #include "history/history_location.h"
 #include "services/service_table.h"
 

@@ -1,6 +1,6 @@
 // The --help option table: names on the left, descriptions in one column
 // counted in terminal columns.
-#include "app/option_table.h"
+#include "cli/option_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "app/option_table.h"
+#include "cli/option_table.h"
 
 #include <algorithm>
 
-#include "app/display_width.h"
+#include "cli/display_width.h"
 
 namespace tamlo {
 

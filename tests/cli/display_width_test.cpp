@@ -1,7 +1,7 @@
 // Terminal columns of UTF-8 text: a table of the program's own kinds of
 // characters and of broken bytes, then every character of the scripts the
 // program prints against glibc's wcwidth, an independent judge.
-#include "app/display_width.h"
+#include "cli/display_width.h"
 
 #include <clocale>
 #include <cwchar>

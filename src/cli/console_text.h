@@ -4,7 +4,6 @@
 // text is UTF-8 inside the program.
 
 #include <cstdio>
-#include <ctime>
 #include <istream>
 #include <string_view>
 
@@ -24,8 +23,5 @@ bool IsInteractiveTerminal(std::FILE* stream);
 // Standard input as UTF-8. On a Windows console what is typed is read as
 // UTF-16 (ReadConsoleW); everywhere else the bytes as they come.
 std::istream& StandardInput();
-
-// The local time of day for a moment.
-std::tm LocalTimeOf(std::time_t seconds);
 
 }  // namespace tamlo

@@ -1,4 +1,4 @@
-#include "qt/program.h"
+#include "qt/window_program.h"
 
 #include <cstdio>
 #include <new>
@@ -8,9 +8,9 @@
 #include <QScreen>
 #include <QTranslator>
 
+#include "app/fatal_texts.h"
 #include "app/missing_client.h"
 #include "app/out_of_memory.h"
-#include "app/program.h"
 #include "history/history_location.h"
 #include "qt/app_icon.h"
 #include "qt/centre_on_screen.h"
