@@ -10,6 +10,7 @@
 #include "web/pending_events.h"
 #include "windows/box_text.h"
 #include "windows/history_dialog.h"
+#include "windows/program_icon.h"
 #include "windows/qr_dialog.h"
 #include "windows/show_message.h"
 #include "windows/wide_text.h"
@@ -31,17 +32,11 @@ const wchar_t* const WindowClassName = L"TamloShortUrlMainWindow";
 
 // The pixel sizes of the tables are at 96 DPI.
 
-HICON LoadAppIcon(int widthMetric, int heightMetric)
-{
-    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"DEFAULT_ICON", IMAGE_ICON,
-                                         GetSystemMetrics(widthMetric), GetSystemMetrics(heightMetric), 0));
-}
-
 bool RegisterWindowClass(WNDPROC procedure)
 {
     // White in place of the 3-D face colour.
     return RegisterWindowClassOnce(WindowClassName, procedure, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)),
-                                   LoadAppIcon(SM_CXICON, SM_CYICON), LoadAppIcon(SM_CXSMICON, SM_CYSMICON));
+                                   ProgramIcon(), SmallProgramIcon());
 }
 
 HFONT CreateHintFont(UINT dpi)
