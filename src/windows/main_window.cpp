@@ -1,6 +1,7 @@
 #include "windows/main_window.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include <utility>
 
@@ -228,8 +229,9 @@ OwnedMenu MainWindow::ResultBoxMenu(HWND box) const
 
 void MainWindow::ShowResultBoxMenu(HWND box, LPARAM at)
 {
-    POINT where{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
-    if (at == -1) {
+    POINT where{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+    // Not `at == -1`: on 64-bit Windows the two -1 words make 0xFFFFFFFF.
+    if (where.x == -1 && where.y == -1) {
         // From the keyboard (Shift+F10, the menu key): at the box.
         RECT rect{};
         GetWindowRect(box, &rect);

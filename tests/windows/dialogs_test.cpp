@@ -245,6 +245,14 @@ protected:
     // loop runs no timers, so a thread of the test's waits for the menu.
     void ChooseFromMenu(HWND box, int id, const std::function<void(HWND)>& look = {})
     {
+        RECT rect{};
+        GetWindowRect(box, &rect);
+        PopUpMenu(box, MAKELPARAM(rect.left + 20, rect.top + 8), id, look);
+    }
+
+    // The same, with the menu asked for at `at` (WM_CONTEXTMENU's lParam).
+    void PopUpMenu(HWND box, LPARAM at, int id, const std::function<void(HWND)>& look)
+    {
         const HWND owner = window.Handle();
         std::thread chooser([owner, id, look] {
             HWND menu = nullptr;
@@ -264,9 +272,7 @@ protected:
             }
             PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 1);
         });
-        RECT rect{};
-        GetWindowRect(box, &rect);
-        SendMessageW(box, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(box), MAKELPARAM(rect.left + 20, rect.top + 8));
+        SendMessageW(box, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(box), at);
         chooser.join();
     }
 
@@ -355,6 +361,40 @@ TEST_F(DialogsTest, TheMenuHasTheBoxsEntriesThenTheQrCodeOnlyForAnAddressThenThe
     // With a selection, copying is offered.
     SendMessageW(Box(2), EM_SETSEL, 0, -1);
     EXPECT_EQ(MenuEntries(window.ResultBoxMenu(Box(2)).Get()).front(), L"复制(&C)\tCtrl+C");
+}
+
+TEST_F(DialogsTest, TheMenuOpensWhereTheMouseIsOrFromTheKeyboardAtTheBox)
+{
+    SetWindowTextW(Box(2), L"http://tamlo.cn/abc");
+    RECT box{};
+    GetWindowRect(Box(2), &box);
+    const POINT mouse{box.left + 20, box.top + 8};
+    const struct {
+        const char* name;
+        LPARAM at;
+        // Where the menu's top left corner may be: on the box's lower edge
+        // for the keyboard, at the mouse for a click.
+        RECT expected;
+    } cases[] = {
+        // Shift+F10 or the menu key: both words -1, which on 64-bit Windows
+        // is not the LPARAM -1.
+        {"the keyboard", MAKELPARAM(-1, -1), RECT{box.left, box.top, box.right - 1, box.bottom}},
+        {"a right click", MAKELPARAM(mouse.x, mouse.y), RECT{mouse.x, mouse.y, mouse.x, mouse.y}},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        RECT menu{};
+        bool opened = false;
+        PopUpMenu(Box(2), testCase.at, 0, [&menu, &opened](HWND popup) {
+            GetWindowRect(popup, &menu);
+            opened = true;
+        });
+        ASSERT_TRUE(opened) << "no menu";
+        EXPECT_GE(menu.left, testCase.expected.left);
+        EXPECT_LE(menu.left, testCase.expected.right);
+        EXPECT_GE(menu.top, testCase.expected.top);
+        EXPECT_LE(menu.top, testCase.expected.bottom);
+    }
 }
 
 TEST_F(DialogsTest, TheQrCodeIsShownWithWholePixelModulesAndSavedAsAPngInThePicturesFolder)
