@@ -491,6 +491,13 @@ TEST_F(DialogsTest, TheQrCodeIsShownWithWholePixelModulesAndSavedAsAPngInThePict
     }
     CloseHandle(holder);
     EXPECT_TRUE(fs::exists(folder / "qr-saved.png"));
+    // The failed save left the held file as it was, and neither save a
+    // temporary file beside its target.
+    std::ifstream heldFile(held);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(heldFile), std::istreambuf_iterator<char>()), "in use");
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        EXPECT_EQ(entry.path().extension(), ".png") << entry.path();
+    }
     EXPECT_EQ(WindowText(saved), L"已保存到 " + (folder / "qr-saved.png").wstring());
     EXPECT_TRUE(testing::SaveScreenshot(dialog, "qr-dialog-saved"));
 
