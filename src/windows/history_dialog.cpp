@@ -3,7 +3,6 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <cstring>
 #include <ctime>
 #include <string_view>
 
@@ -11,6 +10,7 @@
 #include "history/history_store.h"
 #include "services/service_table.h"
 #include "windows/box_text.h"
+#include "windows/clipboard_text.h"
 #include "windows/wide_text.h"
 
 namespace tamlo {
@@ -69,27 +69,6 @@ void SetCell(HWND list, int row, int column, const std::wstring& text)
     } else {
         SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
     }
-}
-
-bool CopyToClipboard(HWND owner, const std::wstring& text)
-{
-    if (OpenClipboard(owner) == 0) {
-        return false;
-    }
-    EmptyClipboard();
-    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-    bool copied = false;
-    if (memory != nullptr) {
-        std::memcpy(GlobalLock(memory), text.c_str(), bytes);
-        GlobalUnlock(memory);
-        copied = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
-        if (!copied) {
-            GlobalFree(memory);
-        }
-    }
-    CloseClipboard();
-    return copied;
 }
 
 }  // namespace
@@ -206,11 +185,13 @@ void HistoryDialog::Reload()
     // The copied row goes, and with it the note: deleting rows sends no
     // LVN_ITEMCHANGED.
     HideCopiedNote();
+    shortUrls_.clear();
     int row = 0;
     for (const HistoryEntry& entry : listing.entries) {
+        shortUrls_.push_back(Utf8ToWide(entry.shortUrl));
         SetCell(list, row, 0, LocalTime(entry.madeAtMs));
         SetCell(list, row, 1, ServiceName(entry.service));
-        SetCell(list, row, 2, Utf8ToWide(entry.shortUrl));
+        SetCell(list, row, 2, shortUrls_.back());
         SetCell(list, row, 3, Utf8ToWide(entry.longUrl));
         ++row;
     }
@@ -236,17 +217,10 @@ int HistoryDialog::SelectedRow() const
 void HistoryDialog::CopySelected()
 {
     const int row = SelectedRow();
-    if (row < 0) {
+    if (row < 0 || static_cast<std::size_t>(row) >= shortUrls_.size()) {
         return;
     }
-    wchar_t text[2048] = {};
-    LVITEMW item{};
-    item.iSubItem = 2;
-    item.pszText = text;
-    item.cchTextMax = 2048;
-    SendMessageW(GetDlgItem(window_, ListId), LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
-                 reinterpret_cast<LPARAM>(&item));
-    if (CopyToClipboard(window_, text)) {
+    if (CopyToClipboard(window_, shortUrls_[static_cast<std::size_t>(row)])) {
         ShowWindow(GetDlgItem(window_, CopiedId), SW_SHOW);
         SetTimer(window_, CopiedTimer, CopiedShownMs, nullptr);
     }

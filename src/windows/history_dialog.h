@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "history/history_problem.h"
 #include "windows/object_window.h"
@@ -58,6 +59,8 @@ private:
     HWND window_ = nullptr;
     const HistoryStore& store_;
     std::wstring recordingProblem_;
+    // Each row's short address, whole: what copying takes.
+    std::vector<std::wstring> shortUrls_;
     bool historyEmpty_ = true;
 };
 

@@ -101,20 +101,6 @@ HWND PopupMenuWindow()
     return nullptr;
 }
 
-std::wstring ClipboardText()
-{
-    std::wstring text;
-    if (OpenClipboard(nullptr) == 0) {
-        return L"(no clipboard)";
-    }
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        text = static_cast<const wchar_t*>(GlobalLock(data));
-        GlobalUnlock(data);
-    }
-    CloseClipboard();
-    return text;
-}
-
 // Runs `step` as soon as `find` gives a window, from the message loop that
 // is running then (a menu's, a dialog's, a message box's); gives up once
 // `looking` turns false, for a window that should never come.
@@ -563,7 +549,7 @@ TEST_F(DialogsTest, TheHistoryListsNewestFirstFiltersCopiesAndClearsAfterTheQues
     // double-click on the other row.
     EXPECT_TRUE(IsWindowEnabled(copy));
     SendMessageW(copy, BM_CLICK, 0, 0);
-    EXPECT_EQ(ClipboardText(), L"http://dwz.cn/abc");
+    EXPECT_EQ(testing::ClipboardText(), L"http://dwz.cn/abc");
     EXPECT_TRUE(IsWindowVisible(copied));
     EXPECT_EQ(WindowText(copied), L"已复制");
     EXPECT_TRUE(testing::SaveScreenshot(dialog, "history-dialog-copied"));
@@ -575,8 +561,8 @@ TEST_F(DialogsTest, TheHistoryListsNewestFirstFiltersCopiesAndClearsAfterTheQues
     EXPECT_FALSE(IsWindowVisible(copied));  // a new selection takes the note away
     SetFocus(list);
     PostMessageW(list, WM_KEYDOWN, VK_RETURN, 1);
-    testing::PumpUntil([] { return ClipboardText() == L"http://tamlo.cn/abc"; }, 2s);
-    EXPECT_EQ(ClipboardText(), L"http://tamlo.cn/abc");
+    testing::PumpUntil([] { return testing::ClipboardText() == L"http://tamlo.cn/abc"; }, 2s);
+    EXPECT_EQ(testing::ClipboardText(), L"http://tamlo.cn/abc");
 
     OpenClipboard(nullptr);
     EmptyClipboard();
@@ -589,7 +575,7 @@ TEST_F(DialogsTest, TheHistoryListsNewestFirstFiltersCopiesAndClearsAfterTheQues
     SendMessageW(list, WM_LBUTTONUP, 0, at);
     SendMessageW(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
     SendMessageW(list, WM_LBUTTONUP, 0, at);
-    EXPECT_EQ(ClipboardText(), L"http://dwz.cn/abc");
+    EXPECT_EQ(testing::ClipboardText(), L"http://dwz.cn/abc");
 
     // The filter: text of either address.
     SetWindowTextW(GetDlgItem(dialog, HistoryDialog::FilterId), L"first");

@@ -84,6 +84,22 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
     return true;
 }
 
+std::wstring ClipboardText()
+{
+    std::wstring text;
+    if (OpenClipboard(nullptr) == 0) {
+        return L"(no clipboard)";
+    }
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* locked = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = locked;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
 HWND FindMessageBox(const wchar_t* caption)
 {
     std::pair<const wchar_t*, HWND> search{caption, nullptr};

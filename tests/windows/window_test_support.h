@@ -33,6 +33,9 @@ void RunLater(std::chrono::milliseconds delay, std::function<void()> step);
 // whether it held.
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
+// The clipboard's Unicode text; "(no clipboard)" when it cannot be opened.
+std::wstring ClipboardText();
+
 // A message box (dialog class #32770) of this thread with this caption.
 HWND FindMessageBox(const wchar_t* caption);
 
