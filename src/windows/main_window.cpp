@@ -40,10 +40,11 @@ bool RegisterWindowClass(WNDPROC procedure)
                                    ProgramIcon(), SmallProgramIcon());
 }
 
-HFONT CreateHintFont(UINT dpi)
+OwnedFont CreateHintFont(UINT dpi)
 {
-    return CreateFontW(-Scaled(12, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_STROKE_PRECIS,
-                       CLIP_STROKE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH | FF_SWISS, L"微软雅黑");
+    return OwnedFont(CreateFontW(-Scaled(12, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET,
+                                 OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH | FF_SWISS,
+                                 L"微软雅黑"));
 }
 
 HWND CreateControl(HWND parent, const ControlLayout& layout, int id)
@@ -109,12 +110,9 @@ MainWindow::MainWindow(std::array<ServiceRoutine, ServiceCount> routines)
     if (!RegisterWindowClass(&ObjectWindowProcedure<MainWindow>)) {
         return;
     }
-    const UINT dpi = GetDpiForSystem();
-    RECT frame{0, 0, Scaled(ClientWidth, dpi), Scaled(ClientHeight, dpi)};
-    AdjustWindowRectExForDpi(&frame, FrameStyle, FALSE, FrameExStyle, dpi);
+    // Sized once it is there: its DPI is its monitor's.
     CreateWindowExW(FrameExStyle, WindowClassName, L"Tamlo短网址生成器", FrameStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                    frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleW(nullptr),
-                    this);
+                    ClientWidth, ClientHeight, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (window_ == nullptr) {
         return;
     }
@@ -122,7 +120,9 @@ MainWindow::MainWindow(std::array<ServiceRoutine, ServiceCount> routines)
         DestroyWindow(window_);
         return;
     }
-    Layout(GetDpiForWindow(window_));
+    const UINT dpi = GetDpiForWindow(window_);
+    SizeFrame(dpi);
+    Layout(dpi);
 }
 
 MainWindow::~MainWindow()
@@ -143,8 +143,6 @@ bool MainWindow::CreateControls()
     // The page controls talk to their parent, the tab control: it passes
     // their commands and colour questions on to the window.
     SetWindowSubclass(tabs_, &MainWindow::TabsProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
-    const auto font = reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT));
-    SendMessageW(tabs_, WM_SETFONT, font, FALSE);
     int position = 0;
     for (const ServiceEntry& service : Services) {
         std::wstring text = Utf8ToWide(service.displayName);
@@ -158,7 +156,6 @@ bool MainWindow::CreateControls()
         if (control == nullptr) {
             return false;
         }
-        SendMessageW(control, WM_SETFONT, font, FALSE);
         if (placed_[index].layout.kind == Kind::ReadOnlyBox) {
             SetWindowSubclass(control, &MainWindow::ResultBoxProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
         }
@@ -166,6 +163,12 @@ bool MainWindow::CreateControls()
     }
     SendMessageW(tabs_, TCM_SETCURSEL, 0, 0);
     return true;
+}
+
+void MainWindow::SizeFrame(UINT dpi)
+{
+    const SIZE frame = FrameSizeAround(window_, Scaled(ClientWidth, dpi), Scaled(ClientHeight, dpi), dpi);
+    SetWindowPos(window_, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void MainWindow::Layout(UINT dpi)
@@ -177,12 +180,16 @@ void MainWindow::Layout(UINT dpi)
         SetWindowPos(controls_[index], nullptr, Scaled(layout.left, dpi), Scaled(layout.top, dpi),
                      Scaled(layout.width, dpi), Scaled(layout.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    HFONT previous = hintFont_;
-    hintFont_ = CreateHintFont(dpi);
-    SendMessageW(controls_.at(HintIndex), WM_SETFONT, reinterpret_cast<WPARAM>(hintFont_), TRUE);
-    if (previous != nullptr) {
-        DeleteObject(previous);
+    // The controls take the new fonts before the old ones go.
+    OwnedFont font = CreateMessageFont(dpi);
+    OwnedFont hintFont = CreateHintFont(dpi);
+    SendMessageW(tabs_, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), TRUE);
+    for (std::size_t index = 0; index < controls_.size(); ++index) {
+        const HFONT controlFont = index == HintIndex ? hintFont.Get() : font.Get();
+        SendMessageW(controls_[index], WM_SETFONT, reinterpret_cast<WPARAM>(controlFont), TRUE);
     }
+    font_ = std::move(font);
+    hintFont_ = std::move(hintFont);
 }
 
 HWND MainWindow::Control(std::string_view name) const
@@ -326,10 +333,9 @@ void MainWindow::OnWindowGone()
     tabs_ = nullptr;
     menuBox_ = nullptr;
     controls_.clear();
-    if (hintFont_ != nullptr) {
-        DeleteObject(hintFont_);
-        hintFont_ = nullptr;
-    }
+    // The controls are gone, and no longer use them.
+    font_ = OwnedFont();
+    hintFont_ = OwnedFont();
 }
 
 LRESULT CALLBACK MainWindow::ResultBoxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
@@ -402,13 +408,11 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
             return reinterpret_cast<LRESULT>(brush);
         }
         break;
-    case WM_DPICHANGED: {
-        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-        SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    case WM_DPICHANGED:
+        // Moved to another monitor: the frame as the system suggests it.
+        MoveFrameTo(window, *reinterpret_cast<const RECT*>(lParam));
         Layout(HIWORD(wParam));
         return 0;
-    }
     case WM_DESTROY:
         // A request still running comes back failed from its next wait, so
         // the program ends at once instead of after the reply.
