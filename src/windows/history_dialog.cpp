@@ -3,13 +3,14 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <cstring>
+#include <array>
 #include <string_view>
 
 #include "app/local_time.h"
 #include "history/history_store.h"
 #include "services/service_table.h"
 #include "windows/box_text.h"
+#include "windows/clipboard_text.h"
 #include "windows/wide_text.h"
 
 namespace tamlo {
@@ -27,6 +28,7 @@ constexpr int LineHeight = 16;
 constexpr int BoxHeight = 22;
 constexpr int ButtonWidth = 80;
 constexpr int ButtonHeight = 23;
+constexpr std::array<int, 4> ColumnWidths = {125, 80, 150, 170};
 constexpr UINT_PTR CopiedTimer = 1;
 constexpr UINT CopiedShownMs = 2000;
 
@@ -38,12 +40,11 @@ std::wstring ServiceName(const std::string& key)
     return Utf8ToWide(entry != nullptr ? std::string_view(entry->displayName) : std::string_view(key));
 }
 
-void AddColumn(HWND list, int index, const wchar_t* title, int width)
+void AddColumn(HWND list, int index, const wchar_t* title)
 {
     LVCOLUMNW column{};
-    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    column.mask = LVCF_TEXT | LVCF_SUBITEM;
     column.pszText = const_cast<wchar_t*>(title);
-    column.cx = width;
     column.iSubItem = index;
     SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&column));
 }
@@ -60,27 +61,6 @@ void SetCell(HWND list, int row, int column, const std::wstring& text)
     } else {
         SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
     }
-}
-
-bool CopyToClipboard(HWND owner, const std::wstring& text)
-{
-    if (OpenClipboard(owner) == 0) {
-        return false;
-    }
-    EmptyClipboard();
-    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-    bool copied = false;
-    if (memory != nullptr) {
-        std::memcpy(GlobalLock(memory), text.c_str(), bytes);
-        GlobalUnlock(memory);
-        copied = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
-        if (!copied) {
-            GlobalFree(memory);
-        }
-    }
-    CloseClipboard();
-    return copied;
 }
 
 }  // namespace
@@ -112,9 +92,10 @@ HWND HistoryDialog::Open(HWND owner, const HistoryStore& store, const std::optio
 
 void HistoryDialog::CreateControls()
 {
-    const UINT dpi = GetDpiForWindow(window_);
+    dpi_ = GetDpiForWindow(window_);
+    font_ = CreateMessageFont(dpi_);
     const auto add = [this](DWORD exStyle, const wchar_t* className, const wchar_t* text, DWORD style, int id) {
-        return AddControl(window_, className, text, style, id, RECT{0, 0, 10, 10}, exStyle);
+        return AddControl(window_, className, text, style, id, font_.Get(), RECT{0, 0, 10, 10}, exStyle);
     };
     const HWND filter = add(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, FilterId);
     SendMessageW(filter, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"筛选：原网址或短网址中的文字"));
@@ -122,10 +103,11 @@ void HistoryDialog::CreateControls()
     const HWND list = add(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
                           WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER, ListId);
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-    AddColumn(list, 0, L"时间", Scaled(125, dpi));
-    AddColumn(list, 1, L"服务", Scaled(80, dpi));
-    AddColumn(list, 2, L"短网址", Scaled(150, dpi));
-    AddColumn(list, 3, L"原网址", Scaled(170, dpi));
+    AddColumn(list, 0, L"时间");
+    AddColumn(list, 1, L"服务");
+    AddColumn(list, 2, L"短网址");
+    AddColumn(list, 3, L"原网址");
+    SetColumnWidths();
     const HWND copied = add(0, L"STATIC", L"已复制", SS_LEFT | SS_CENTERIMAGE, CopiedId);
     ShowWindow(copied, SW_HIDE);
     // Enter copies (the default button); clearing is never what a stray
@@ -134,35 +116,49 @@ void HistoryDialog::CreateControls()
     add(0, L"BUTTON", L"清除历史", WS_TABSTOP | BS_PUSHBUTTON, ClearId);
     add(0, L"BUTTON", L"关闭", WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL);
 
-    RECT frame{0, 0, Scaled(ClientWidthAt96, dpi), Scaled(ClientHeightAt96, dpi)};
-    AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
-                             static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE)), dpi);
+    const SIZE frame = FrameSizeAround(window_, Scaled(ClientWidthAt96, dpi_), Scaled(ClientHeightAt96, dpi_), dpi_);
     RECT owner{};
     GetWindowRect(GetWindow(window_, GW_OWNER), &owner);
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
-    SetWindowPos(window_, nullptr, std::max(0, static_cast<int>(owner.left + owner.right - width) / 2),
-                 std::max(0, static_cast<int>(owner.top + owner.bottom - height) / 2), width, height,
+    SetWindowPos(window_, nullptr, std::max(0, static_cast<int>(owner.left + owner.right - frame.cx) / 2),
+                 std::max(0, static_cast<int>(owner.top + owner.bottom - frame.cy) / 2), frame.cx, frame.cy,
                  SWP_NOZORDER | SWP_NOACTIVATE);
+    Layout();
+}
+
+void HistoryDialog::SetColumnWidths()
+{
+    const HWND list = GetDlgItem(window_, ListId);
+    for (std::size_t column = 0; column < ColumnWidths.size(); ++column) {
+        SendMessageW(list, LVM_SETCOLUMNWIDTH, column, Scaled(ColumnWidths.at(column), dpi_));
+    }
+}
+
+void HistoryDialog::ChangeDpi(UINT dpi, const RECT& suggested)
+{
+    dpi_ = dpi;
+    OwnedFont font = CreateMessageFont(dpi_);
+    SetControlsFont(window_, font.Get());
+    font_ = std::move(font);
+    SetColumnWidths();
+    MoveFrameTo(window_, suggested);
     Layout();
 }
 
 void HistoryDialog::Layout()
 {
-    const UINT dpi = GetDpiForWindow(window_);
     RECT client{};
     GetClientRect(window_, &client);
-    const int margin = Scaled(Margin, dpi);
-    const int gap = Scaled(Gap, dpi);
+    const int margin = Scaled(Margin, dpi_);
+    const int gap = Scaled(Gap, dpi_);
     const int width = client.right - 2 * margin;
-    const int buttonWidth = Scaled(ButtonWidth, dpi);
-    const int buttonHeight = Scaled(ButtonHeight, dpi);
+    const int buttonWidth = Scaled(ButtonWidth, dpi_);
+    const int buttonHeight = Scaled(ButtonHeight, dpi_);
     int top = margin;
     const auto place = [this](int id, int left, int y, int w, int h) {
         SetWindowPos(GetDlgItem(window_, id), nullptr, left, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
     };
-    place(FilterId, margin, top, width, Scaled(BoxHeight, dpi));
-    top += Scaled(BoxHeight, dpi) + gap;
+    place(FilterId, margin, top, width, Scaled(BoxHeight, dpi_));
+    top += Scaled(BoxHeight, dpi_) + gap;
     // Its own flag: before the dialog is shown no control counts as visible.
     if ((GetWindowLongPtrW(GetDlgItem(window_, ProblemId), GWL_STYLE) & WS_VISIBLE) != 0) {
         // As many lines as the words need: the file's path is its point.
@@ -175,13 +171,13 @@ void HistoryDialog::Layout()
                   DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
         SelectObject(context, previous);
         ReleaseDC(line, context);
-        const int height = std::max(Scaled(LineHeight, dpi), static_cast<int>(needed.bottom));
+        const int height = std::max(Scaled(LineHeight, dpi_), static_cast<int>(needed.bottom));
         place(ProblemId, margin, top, width, height);
         top += height + gap;
     }
     const int buttonsTop = client.bottom - margin - buttonHeight;
     place(ListId, margin, top, width, buttonsTop - gap - top);
-    place(CopiedId, margin, buttonsTop, Scaled(120, dpi), buttonHeight);
+    place(CopiedId, margin, buttonsTop, Scaled(120, dpi_), buttonHeight);
     place(IDCANCEL, client.right - margin - buttonWidth, buttonsTop, buttonWidth, buttonHeight);
     place(ClearId, client.right - margin - 2 * buttonWidth - gap, buttonsTop, buttonWidth, buttonHeight);
     place(CopyId, client.right - margin - 3 * buttonWidth - 2 * gap, buttonsTop, buttonWidth, buttonHeight);
@@ -197,11 +193,13 @@ void HistoryDialog::Reload()
     // The copied row goes, and with it the note: deleting rows sends no
     // LVN_ITEMCHANGED.
     HideCopiedNote();
+    shortUrls_.clear();
     int row = 0;
     for (const HistoryEntry& entry : listing.entries) {
+        shortUrls_.push_back(Utf8ToWide(entry.shortUrl));
         SetCell(list, row, 0, Utf8ToWide(FormatLocalTime(entry.madeAtMs)));
         SetCell(list, row, 1, ServiceName(entry.service));
-        SetCell(list, row, 2, Utf8ToWide(entry.shortUrl));
+        SetCell(list, row, 2, shortUrls_.back());
         SetCell(list, row, 3, Utf8ToWide(entry.longUrl));
         ++row;
     }
@@ -227,17 +225,10 @@ int HistoryDialog::SelectedRow() const
 void HistoryDialog::CopySelected()
 {
     const int row = SelectedRow();
-    if (row < 0) {
+    if (row < 0 || static_cast<std::size_t>(row) >= shortUrls_.size()) {
         return;
     }
-    wchar_t text[2048] = {};
-    LVITEMW item{};
-    item.iSubItem = 2;
-    item.pszText = text;
-    item.cchTextMax = 2048;
-    SendMessageW(GetDlgItem(window_, ListId), LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
-                 reinterpret_cast<LPARAM>(&item));
-    if (CopyToClipboard(window_, text)) {
+    if (CopyToClipboard(window_, shortUrls_[static_cast<std::size_t>(row)])) {
         ShowWindow(GetDlgItem(window_, CopiedId), SW_SHOW);
         SetTimer(window_, CopiedTimer, CopiedShownMs, nullptr);
     }
@@ -319,6 +310,7 @@ LRESULT HistoryDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
+    case WM_DPICHANGED: ChangeDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
     case WM_CLOSE: DestroyWindow(window_); return 0;
     default: break;
     }

@@ -11,8 +11,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "history/history_problem.h"
+#include "windows/message_font.h"
 #include "windows/object_window.h"
 
 namespace tamlo {
@@ -41,7 +43,12 @@ private:
     void OnWindowGone() { delete this; }
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void CreateControls();
+    // Places the controls in the client area, at dpi_.
     void Layout();
+    // Moved to a monitor of `dpi`: new fonts, column widths and places, in
+    // the frame the system suggests.
+    void ChangeDpi(UINT dpi, const RECT& suggested);
+    void SetColumnWidths();
     // Reads the file again with the current filter.
     void Reload();
     // Copies the selected row's short address and says so for a moment.
@@ -56,8 +63,12 @@ private:
     int SelectedRow() const;
 
     HWND window_ = nullptr;
+    UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+    OwnedFont font_;
     const HistoryStore& store_;
     std::wstring recordingProblem_;
+    // Each row's short address, whole: what copying takes.
+    std::vector<std::wstring> shortUrls_;
     bool historyEmpty_ = true;
 };
 

@@ -1,6 +1,7 @@
 #include "windows/main_window.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "web/pending_events.h"
 #include "windows/box_text.h"
 #include "windows/history_dialog.h"
+#include "windows/program_icon.h"
 #include "windows/qr_dialog.h"
 #include "windows/show_message.h"
 #include "windows/wide_text.h"
@@ -32,23 +34,18 @@ const wchar_t* const WindowClassName = L"TamloShortUrlMainWindow";
 
 // The pixel sizes of the tables are at 96 DPI.
 
-HICON LoadAppIcon(int widthMetric, int heightMetric)
-{
-    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"DEFAULT_ICON", IMAGE_ICON,
-                                         GetSystemMetrics(widthMetric), GetSystemMetrics(heightMetric), 0));
-}
-
 bool RegisterWindowClass(WNDPROC procedure)
 {
     // White in place of the 3-D face colour.
     return RegisterWindowClassOnce(WindowClassName, procedure, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)),
-                                   LoadAppIcon(SM_CXICON, SM_CYICON), LoadAppIcon(SM_CXSMICON, SM_CYSMICON));
+                                   ProgramIcon(), SmallProgramIcon());
 }
 
-HFONT CreateHintFont(UINT dpi)
+OwnedFont CreateHintFont(UINT dpi)
 {
-    return CreateFontW(-Scaled(12, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_STROKE_PRECIS,
-                       CLIP_STROKE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH | FF_SWISS, L"微软雅黑");
+    return OwnedFont(CreateFontW(-Scaled(12, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET,
+                                 OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH | FF_SWISS,
+                                 L"微软雅黑"));
 }
 
 HWND CreateControl(HWND parent, const ControlLayout& layout, int id)
@@ -114,12 +111,9 @@ MainWindow::MainWindow(std::array<ServiceRoutine, ServiceCount> routines)
     if (!RegisterWindowClass(&ObjectWindowProcedure<MainWindow>)) {
         return;
     }
-    const UINT dpi = GetDpiForSystem();
-    RECT frame{0, 0, Scaled(ClientWidth, dpi), Scaled(ClientHeight, dpi)};
-    AdjustWindowRectExForDpi(&frame, FrameStyle, FALSE, FrameExStyle, dpi);
+    // Sized once it is there: its DPI is its monitor's.
     CreateWindowExW(FrameExStyle, WindowClassName, L"Tamlo短网址生成器", FrameStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                    frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleW(nullptr),
-                    this);
+                    ClientWidth, ClientHeight, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (window_ == nullptr) {
         return;
     }
@@ -127,7 +121,9 @@ MainWindow::MainWindow(std::array<ServiceRoutine, ServiceCount> routines)
         DestroyWindow(window_);
         return;
     }
-    Layout(GetDpiForWindow(window_));
+    const UINT dpi = GetDpiForWindow(window_);
+    SizeFrame(dpi);
+    Layout(dpi);
 }
 
 MainWindow::~MainWindow()
@@ -148,8 +144,6 @@ bool MainWindow::CreateControls()
     // The page controls talk to their parent, the tab control: it passes
     // their commands and colour questions on to the window.
     SetWindowSubclass(tabs_, &MainWindow::TabsProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
-    const auto font = reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT));
-    SendMessageW(tabs_, WM_SETFONT, font, FALSE);
     int position = 0;
     for (const ServiceEntry& service : Services) {
         std::wstring text = Utf8ToWide(service.displayName);
@@ -163,7 +157,6 @@ bool MainWindow::CreateControls()
         if (control == nullptr) {
             return false;
         }
-        SendMessageW(control, WM_SETFONT, font, FALSE);
         if (placed_[index].layout.kind == Kind::ReadOnlyBox) {
             SetWindowSubclass(control, &MainWindow::ResultBoxProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
         }
@@ -171,6 +164,12 @@ bool MainWindow::CreateControls()
     }
     SendMessageW(tabs_, TCM_SETCURSEL, 0, 0);
     return true;
+}
+
+void MainWindow::SizeFrame(UINT dpi)
+{
+    const SIZE frame = FrameSizeAround(window_, Scaled(ClientWidth, dpi), Scaled(ClientHeight, dpi), dpi);
+    SetWindowPos(window_, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void MainWindow::Layout(UINT dpi)
@@ -182,12 +181,16 @@ void MainWindow::Layout(UINT dpi)
         SetWindowPos(controls_[index], nullptr, Scaled(layout.left, dpi), Scaled(layout.top, dpi),
                      Scaled(layout.width, dpi), Scaled(layout.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    HFONT previous = hintFont_;
-    hintFont_ = CreateHintFont(dpi);
-    SendMessageW(controls_.at(HintIndex), WM_SETFONT, reinterpret_cast<WPARAM>(hintFont_), TRUE);
-    if (previous != nullptr) {
-        DeleteObject(previous);
+    // The controls take the new fonts before the old ones go.
+    OwnedFont font = CreateMessageFont(dpi);
+    OwnedFont hintFont = CreateHintFont(dpi);
+    SendMessageW(tabs_, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), TRUE);
+    for (std::size_t index = 0; index < controls_.size(); ++index) {
+        const HFONT controlFont = index == HintIndex ? hintFont.Get() : font.Get();
+        SendMessageW(controls_[index], WM_SETFONT, reinterpret_cast<WPARAM>(controlFont), TRUE);
     }
+    font_ = std::move(font);
+    hintFont_ = std::move(hintFont);
 }
 
 HWND MainWindow::Control(std::string_view name) const
@@ -235,8 +238,9 @@ OwnedMenu MainWindow::ResultBoxMenu(HWND box) const
 
 void MainWindow::ShowResultBoxMenu(HWND box, LPARAM at)
 {
-    POINT where{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
-    if (at == -1) {
+    POINT where{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+    // Not `at == -1`: on 64-bit Windows the two -1 words make 0xFFFFFFFF.
+    if (where.x == -1 && where.y == -1) {
         // From the keyboard (Shift+F10, the menu key): at the box.
         RECT rect{};
         GetWindowRect(box, &rect);
@@ -331,10 +335,9 @@ void MainWindow::OnWindowGone()
     tabs_ = nullptr;
     menuBox_ = nullptr;
     controls_.clear();
-    if (hintFont_ != nullptr) {
-        DeleteObject(hintFont_);
-        hintFont_ = nullptr;
-    }
+    // The controls are gone, and no longer use them.
+    font_ = OwnedFont();
+    hintFont_ = OwnedFont();
 }
 
 LRESULT CALLBACK MainWindow::ResultBoxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
@@ -407,13 +410,11 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
             return reinterpret_cast<LRESULT>(brush);
         }
         break;
-    case WM_DPICHANGED: {
-        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-        SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    case WM_DPICHANGED:
+        // Moved to another monitor: the frame as the system suggests it.
+        MoveFrameTo(window, *reinterpret_cast<const RECT*>(lParam));
         Layout(HIWORD(wParam));
         return 0;
-    }
     case WM_DESTROY:
         // A request still running comes back failed from its next wait, so
         // the program ends at once instead of after the reply.

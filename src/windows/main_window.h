@@ -16,6 +16,7 @@
 #include "app/shorten_command.h"
 #include "app/window_layout.h"
 #include "services/service_table.h"
+#include "windows/message_font.h"
 #include "windows/object_window.h"
 
 namespace tamlo {
@@ -94,6 +95,10 @@ private:
                                           DWORD_PTR data);
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     bool CreateControls();
+    // Sizes the frame around the client area at `dpi`.
+    void SizeFrame(UINT dpi);
+    // Places every control from the tables, scaled to `dpi`, in fonts of
+    // that DPI.
     void Layout(UINT dpi);
     HBRUSH ControlColours(HDC context, HWND control);
     void OnWindowGone();
@@ -108,7 +113,8 @@ private:
     std::vector<PlacedControl> placed_ = PlacedControls(static_cast<int>(ServiceCount));
     // Beside placed_, once created; children of the tab control.
     std::vector<HWND> controls_;
-    HFONT hintFont_ = nullptr;
+    OwnedFont font_;      // every control's but the hint's
+    OwnedFont hintFont_;  // the hint's (透明标签7)
     std::array<ShortenPage, ServiceCount> pages_;
     HWND menuBox_ = nullptr;  // the result box whose menu was opened last
     const HistoryStore* history_ = nullptr;

@@ -19,15 +19,29 @@ bool RegisterWindowClassOnce(const wchar_t* name, WNDPROC procedure, HBRUSH back
     return RegisterClassExW(&windowClass) != 0;
 }
 
-HWND AddControl(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, int id, const RECT& place,
-                DWORD exStyle)
+HWND AddControl(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, int id, HFONT font,
+                const RECT& place, DWORD exStyle)
 {
     HWND control =
         CreateWindowExW(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, place.left, place.top,
                         place.right - place.left, place.bottom - place.top, parent,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return control;
+}
+
+SIZE FrameSizeAround(HWND window, int clientWidth, int clientHeight, UINT dpi)
+{
+    RECT frame{0, 0, clientWidth, clientHeight};
+    AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                             static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)), dpi);
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+void MoveFrameTo(HWND window, const RECT& frame)
+{
+    SetWindowPos(window, nullptr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace tamlo

@@ -14,10 +14,18 @@ inline int Scaled(int pixels, UINT dpi) { return MulDiv(pixels, static_cast<int>
 bool RegisterWindowClassOnce(const wchar_t* name, WNDPROC procedure, HBRUSH background, HICON icon = nullptr,
                              HICON smallIcon = nullptr);
 
-// A child control in the default GUI font, placed at `place` (client
-// coordinates of `parent`).
-HWND AddControl(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, int id,
+// A child control in `font`, placed at `place` (client coordinates of
+// `parent`).
+HWND AddControl(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, int id, HFONT font,
                 const RECT& place = {0, 0, 10, 10}, DWORD exStyle = 0);
+
+// The frame's width and height around a client area of `clientWidth` x
+// `clientHeight` pixels, for the window's styles at `dpi`.
+SIZE FrameSizeAround(HWND window, int clientWidth, int clientHeight, UINT dpi);
+
+// Moves and sizes the window to `frame` (screen coordinates), as
+// WM_DPICHANGED suggests.
+void MoveFrameTo(HWND window, const RECT& frame);
 
 // The window procedure of a window whose object T came as CreateWindowExW's
 // last argument. The object learns its window (T::window_) with

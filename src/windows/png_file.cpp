@@ -4,6 +4,8 @@
 
 #include <wincodec.h>
 
+#include "windows/atomic_file_write.h"
+
 namespace tamlo {
 
 namespace {
@@ -68,7 +70,10 @@ bool WritePngFile(const std::filesystem::path& path, int width, int height, cons
     }
     // COM for this call; a thread that has it already keeps it.
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    const bool written = Encode(path, width, height, bgra);
+    // A failure half-way leaves no broken picture, and an older file with
+    // this name stays as it was.
+    const bool written = WriteFileAtomically(
+        path, [&](const std::filesystem::path& temporary) { return Encode(temporary, width, height, bgra); });
     if (SUCCEEDED(com)) {
         CoUninitialize();
     }

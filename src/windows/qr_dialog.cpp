@@ -17,6 +17,7 @@ namespace {
 
 const wchar_t* const DialogClassName = L"TamloShortUrlQrDialog";
 const wchar_t* const PictureClassName = L"TamloShortUrlQrPicture";
+const wchar_t* const TooLongText = L"网址太长，无法生成二维码";
 
 // At 96 DPI.
 constexpr int Margin = 12;
@@ -48,10 +49,10 @@ bool IsFolder(const std::filesystem::path& path)
     return !path.empty() && std::filesystem::is_directory(path, ignored);
 }
 
-int TextWidth(HWND window, const std::wstring& text)
+int TextWidth(HWND window, HFONT font, const std::wstring& text)
 {
     HDC context = GetDC(window);
-    const HGDIOBJ previous = SelectObject(context, GetStockObject(DEFAULT_GUI_FONT));
+    const HGDIOBJ previous = SelectObject(context, font);
     SIZE size{};
     GetTextExtentPoint32W(context, text.c_str(), static_cast<int>(text.size()), &size);
     SelectObject(context, previous);
@@ -103,55 +104,83 @@ HWND QrDialog::Open(HWND owner, const std::wstring& address)
 
 void QrDialog::CreateControls()
 {
-    const UINT dpi = GetDpiForWindow(window_);
+    dpi_ = GetDpiForWindow(window_);
+    font_ = CreateMessageFont(dpi_);
+    const auto add = [this](const wchar_t* className, const wchar_t* text, DWORD style, int id) {
+        return AddControl(window_, className, text, style, id, font_.Get());
+    };
+    if (picture_) {
+        add(PictureClassName, L"", 0, PictureId);
+    } else {
+        add(L"STATIC", TooLongText, SS_CENTER | SS_NOPREFIX, PictureId);
+    }
+    add(L"EDIT", address_.c_str(), ES_CENTER | ES_READONLY | ES_AUTOHSCROLL, AddressId);
+    // Hidden until a save succeeds; a deep path is cut in the middle.
+    const HWND saved = add(L"STATIC", L"", SS_CENTER | SS_NOPREFIX | SS_PATHELLIPSIS, SavedId);
+    ShowWindow(saved, SW_HIDE);
+    const HWND save = add(L"BUTTON", L"保存…", WS_TABSTOP | BS_PUSHBUTTON, SaveId);
+    EnableWindow(save, picture_.has_value() ? TRUE : FALSE);
+    add(L"BUTTON", L"关闭", WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL);
+
+    const SIZE client = Arrange(dpi_, font_.Get(), true);
+    const SIZE frame = FrameSizeAround(window_, client.cx, client.cy, dpi_);
+    // Over the middle of its owner.
+    RECT owner{};
+    GetWindowRect(GetWindow(window_, GW_OWNER), &owner);
+    SetWindowPos(window_, nullptr, std::max(0, static_cast<int>(owner.left + owner.right - frame.cx) / 2),
+                 std::max(0, static_cast<int>(owner.top + owner.bottom - frame.cy) / 2), frame.cx, frame.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+SIZE QrDialog::Arrange(UINT dpi, HFONT font, bool place)
+{
     const int margin = Scaled(Margin, dpi);
     const int gap = Scaled(Gap, dpi);
     const int line = Scaled(LineHeight, dpi);
     const int pictureSide = picture_ ? picture_->side : Scaled(240, dpi);
-    const std::wstring tooLong = L"网址太长，无法生成二维码";
-    const int width = std::max({pictureSide, TextWidth(window_, address_), TextWidth(window_, tooLong)}) + 2 * margin;
+    const int width =
+        std::max({pictureSide, TextWidth(window_, font, address_), TextWidth(window_, font, TooLongText)}) + 2 * margin;
     const int contentWidth = width - 2 * margin;
-    int top = margin;
-
-    const auto add = [this](const wchar_t* className, const wchar_t* text, DWORD style, int id, int left, int y, int w,
-                            int h) {
-        return AddControl(window_, className, text, style, id, RECT{left, y, left + w, y + h});
+    const auto put = [this, place](int id, int left, int top, int w, int h) {
+        if (place) {
+            SetWindowPos(GetDlgItem(window_, id), nullptr, left, top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+        }
     };
+    int top = margin;
     if (picture_) {
-        add(PictureClassName, L"", 0, PictureId, (width - pictureSide) / 2, top, pictureSide, pictureSide);
+        put(PictureId, (width - pictureSide) / 2, top, pictureSide, pictureSide);
         top += pictureSide + gap;
     } else {
-        add(L"STATIC", tooLong.c_str(), SS_CENTER | SS_NOPREFIX, PictureId, margin, top, contentWidth, line);
+        put(PictureId, margin, top, contentWidth, line);
         top += line + gap;
     }
-    add(L"EDIT", address_.c_str(), ES_CENTER | ES_READONLY | ES_AUTOHSCROLL, AddressId, margin, top, contentWidth,
-        line);
+    put(AddressId, margin, top, contentWidth, line);
     top += line + gap / 2;
-    // Hidden until a save succeeds; a deep path is cut in the middle.
-    const HWND saved =
-        add(L"STATIC", L"", SS_CENTER | SS_NOPREFIX | SS_PATHELLIPSIS, SavedId, margin, top, contentWidth, line);
-    ShowWindow(saved, SW_HIDE);
+    put(SavedId, margin, top, contentWidth, line);
     top += line + gap;
     const int buttonWidth = Scaled(ButtonWidth, dpi);
     const int buttonHeight = Scaled(ButtonHeight, dpi);
-    const HWND save = add(L"BUTTON", L"保存…", WS_TABSTOP | BS_PUSHBUTTON, SaveId,
-                          width - margin - 2 * buttonWidth - gap, top, buttonWidth, buttonHeight);
-    EnableWindow(save, picture_.has_value() ? TRUE : FALSE);
-    add(L"BUTTON", L"关闭", WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL, width - margin - buttonWidth, top, buttonWidth,
-        buttonHeight);
+    put(SaveId, width - margin - 2 * buttonWidth - gap, top, buttonWidth, buttonHeight);
+    put(IDCANCEL, width - margin - buttonWidth, top, buttonWidth, buttonHeight);
     top += buttonHeight + margin;
+    return {width, top};
+}
 
-    RECT frame{0, 0, width, top};
-    AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
-                             static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE)), dpi);
-    // Over the middle of its owner.
-    RECT owner{};
-    GetWindowRect(GetWindow(window_, GW_OWNER), &owner);
-    const int frameWidth = frame.right - frame.left;
-    const int frameHeight = frame.bottom - frame.top;
-    SetWindowPos(window_, nullptr, std::max(0, static_cast<int>(owner.left + owner.right - frameWidth) / 2),
-                 std::max(0, static_cast<int>(owner.top + owner.bottom - frameHeight) / 2), frameWidth, frameHeight,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+SIZE QrDialog::FrameSizeAt(UINT dpi)
+{
+    const OwnedFont font = CreateMessageFont(dpi);
+    const SIZE client = Arrange(dpi, font.Get(), false);
+    return FrameSizeAround(window_, client.cx, client.cy, dpi);
+}
+
+void QrDialog::ChangeDpi(UINT dpi, const RECT& suggested)
+{
+    dpi_ = dpi;
+    OwnedFont font = CreateMessageFont(dpi_);
+    SetControlsFont(window_, font.Get());
+    font_ = std::move(font);
+    MoveFrameTo(window_, suggested);
+    Arrange(dpi_, font_.Get(), true);
 }
 
 void QrDialog::Save()
@@ -225,6 +254,11 @@ LRESULT QrDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
+    case WM_GETDPISCALEDSIZE:
+        // Asked before WM_DPICHANGED; its suggested frame is then this size.
+        *reinterpret_cast<SIZE*>(lParam) = FrameSizeAt(static_cast<UINT>(wParam));
+        return TRUE;
+    case WM_DPICHANGED: ChangeDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
     case WM_CLOSE: DestroyWindow(window_); return 0;
     default: break;
     }

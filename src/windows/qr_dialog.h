@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "windows/message_font.h"
 #include "windows/object_window.h"
 #include "windows/qr_picture.h"
 
@@ -36,12 +37,23 @@ private:
     static LRESULT CALLBACK PictureProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void CreateControls();
+    // The client area the controls need at `dpi` in `font`, the picture
+    // pixel for pixel; with `place`, they are placed there too.
+    SIZE Arrange(UINT dpi, HFONT font, bool place);
+    // The frame the dialog needs at `dpi`: the picture does not grow with
+    // the DPI, so the system's linear scaling would not fit it.
+    SIZE FrameSizeAt(UINT dpi);
+    // Moved to a monitor of `dpi`: new fonts and places, in the frame the
+    // system suggests.
+    void ChangeDpi(UINT dpi, const RECT& suggested);
     // What "保存…" does: the save dialog in QrSaveFolder(), proposing a name
     // made from the address; a name without an extension gets ".png".
     // Success is said by the line under the code, a failure by a message.
     void Save();
 
     HWND window_ = nullptr;
+    UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+    OwnedFont font_;
     std::wstring address_;
     std::optional<QrPicture> picture_;
 };

@@ -18,6 +18,7 @@
 #include "windows/message_pump.h"
 #include "windows/program_composition.h"
 #include "windows/show_message.h"
+#include "windows/standard_handles.h"
 
 namespace tamlo {
 
@@ -76,23 +77,22 @@ void UseConsoleForMissingHandles()
         const HANDLE handle = GetStdHandle(which);
         return handle == nullptr || handle == INVALID_HANDLE_VALUE;
     };
+    // A device that cannot be opened leaves the handle missing, never
+    // INVALID_HANDLE_VALUE taken for a handle.
     if (missing(STD_OUTPUT_HANDLE)) {
         std::FILE* ignored = std::freopen("CONOUT$", "w", stdout);
         static_cast<void>(ignored);
-        SetStdHandle(STD_OUTPUT_HANDLE, CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
-                                                    OPEN_EXISTING, 0, nullptr));
+        OpenAsStandardHandle(STD_OUTPUT_HANDLE, L"CONOUT$", FILE_SHARE_WRITE);
     }
     if (missing(STD_ERROR_HANDLE)) {
         std::FILE* ignored = std::freopen("CONOUT$", "w", stderr);
         static_cast<void>(ignored);
-        SetStdHandle(STD_ERROR_HANDLE, CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
-                                                   OPEN_EXISTING, 0, nullptr));
+        OpenAsStandardHandle(STD_ERROR_HANDLE, L"CONOUT$", FILE_SHARE_WRITE);
     }
     if (missing(STD_INPUT_HANDLE)) {
         std::FILE* ignored = std::freopen("CONIN$", "r", stdin);
         static_cast<void>(ignored);
-        SetStdHandle(STD_INPUT_HANDLE, CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                                   OPEN_EXISTING, 0, nullptr));
+        OpenAsStandardHandle(STD_INPUT_HANDLE, L"CONIN$", FILE_SHARE_READ);
     }
 }
 

@@ -101,20 +101,6 @@ HWND PopupMenuWindow()
     return nullptr;
 }
 
-std::wstring ClipboardText()
-{
-    std::wstring text;
-    if (OpenClipboard(nullptr) == 0) {
-        return L"(no clipboard)";
-    }
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        text = static_cast<const wchar_t*>(GlobalLock(data));
-        GlobalUnlock(data);
-    }
-    CloseClipboard();
-    return text;
-}
-
 // Runs `step` as soon as `find` gives a window, from the message loop that
 // is running then (a menu's, a dialog's, a message box's); gives up once
 // `looking` turns false, for a window that should never come.
@@ -245,6 +231,14 @@ protected:
     // loop runs no timers, so a thread of the test's waits for the menu.
     void ChooseFromMenu(HWND box, int id, const std::function<void(HWND)>& look = {})
     {
+        RECT rect{};
+        GetWindowRect(box, &rect);
+        PopUpMenu(box, MAKELPARAM(rect.left + 20, rect.top + 8), id, look);
+    }
+
+    // The same, with the menu asked for at `at` (WM_CONTEXTMENU's lParam).
+    void PopUpMenu(HWND box, LPARAM at, int id, const std::function<void(HWND)>& look)
+    {
         const HWND owner = window.Handle();
         std::thread chooser([owner, id, look] {
             HWND menu = nullptr;
@@ -264,9 +258,7 @@ protected:
             }
             PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 1);
         });
-        RECT rect{};
-        GetWindowRect(box, &rect);
-        SendMessageW(box, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(box), MAKELPARAM(rect.left + 20, rect.top + 8));
+        SendMessageW(box, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(box), at);
         chooser.join();
     }
 
@@ -355,6 +347,40 @@ TEST_F(DialogsTest, TheMenuHasTheBoxsEntriesThenTheQrCodeOnlyForAnAddressThenThe
     // With a selection, copying is offered.
     SendMessageW(Box(2), EM_SETSEL, 0, -1);
     EXPECT_EQ(MenuEntries(window.ResultBoxMenu(Box(2)).Get()).front(), L"复制(&C)\tCtrl+C");
+}
+
+TEST_F(DialogsTest, TheMenuOpensWhereTheMouseIsOrFromTheKeyboardAtTheBox)
+{
+    SetWindowTextW(Box(2), L"http://tamlo.cn/abc");
+    RECT box{};
+    GetWindowRect(Box(2), &box);
+    const POINT mouse{box.left + 20, box.top + 8};
+    const struct {
+        const char* name;
+        LPARAM at;
+        // Where the menu's top left corner may be: on the box's lower edge
+        // for the keyboard, at the mouse for a click.
+        RECT expected;
+    } cases[] = {
+        // Shift+F10 or the menu key: both words -1, which on 64-bit Windows
+        // is not the LPARAM -1.
+        {"the keyboard", MAKELPARAM(-1, -1), RECT{box.left, box.top, box.right - 1, box.bottom}},
+        {"a right click", MAKELPARAM(mouse.x, mouse.y), RECT{mouse.x, mouse.y, mouse.x, mouse.y}},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        RECT menu{};
+        bool opened = false;
+        PopUpMenu(Box(2), testCase.at, 0, [&menu, &opened](HWND popup) {
+            GetWindowRect(popup, &menu);
+            opened = true;
+        });
+        ASSERT_TRUE(opened) << "no menu";
+        EXPECT_GE(menu.left, testCase.expected.left);
+        EXPECT_LE(menu.left, testCase.expected.right);
+        EXPECT_GE(menu.top, testCase.expected.top);
+        EXPECT_LE(menu.top, testCase.expected.bottom);
+    }
 }
 
 TEST_F(DialogsTest, TheQrCodeIsShownWithWholePixelModulesAndSavedAsAPngInThePicturesFolder)
@@ -451,6 +477,13 @@ TEST_F(DialogsTest, TheQrCodeIsShownWithWholePixelModulesAndSavedAsAPngInThePict
     }
     CloseHandle(holder);
     EXPECT_TRUE(fs::exists(folder / "qr-saved.png"));
+    // The failed save left the held file as it was, and neither save a
+    // temporary file beside its target.
+    std::ifstream heldFile(held);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(heldFile), std::istreambuf_iterator<char>()), "in use");
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        EXPECT_EQ(entry.path().extension(), ".png") << entry.path();
+    }
     EXPECT_EQ(WindowText(saved), L"已保存到 " + (folder / "qr-saved.png").wstring());
     EXPECT_TRUE(testing::SaveScreenshot(dialog, "qr-dialog-saved"));
 
@@ -516,7 +549,7 @@ TEST_F(DialogsTest, TheHistoryListsNewestFirstFiltersCopiesAndClearsAfterTheQues
     // double-click on the other row.
     EXPECT_TRUE(IsWindowEnabled(copy));
     SendMessageW(copy, BM_CLICK, 0, 0);
-    EXPECT_EQ(ClipboardText(), L"http://dwz.cn/abc");
+    EXPECT_EQ(testing::ClipboardText(), L"http://dwz.cn/abc");
     EXPECT_TRUE(IsWindowVisible(copied));
     EXPECT_EQ(WindowText(copied), L"已复制");
     EXPECT_TRUE(testing::SaveScreenshot(dialog, "history-dialog-copied"));
@@ -528,8 +561,8 @@ TEST_F(DialogsTest, TheHistoryListsNewestFirstFiltersCopiesAndClearsAfterTheQues
     EXPECT_FALSE(IsWindowVisible(copied));  // a new selection takes the note away
     SetFocus(list);
     PostMessageW(list, WM_KEYDOWN, VK_RETURN, 1);
-    testing::PumpUntil([] { return ClipboardText() == L"http://tamlo.cn/abc"; }, 2s);
-    EXPECT_EQ(ClipboardText(), L"http://tamlo.cn/abc");
+    testing::PumpUntil([] { return testing::ClipboardText() == L"http://tamlo.cn/abc"; }, 2s);
+    EXPECT_EQ(testing::ClipboardText(), L"http://tamlo.cn/abc");
 
     OpenClipboard(nullptr);
     EmptyClipboard();
@@ -542,7 +575,7 @@ TEST_F(DialogsTest, TheHistoryListsNewestFirstFiltersCopiesAndClearsAfterTheQues
     SendMessageW(list, WM_LBUTTONUP, 0, at);
     SendMessageW(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
     SendMessageW(list, WM_LBUTTONUP, 0, at);
-    EXPECT_EQ(ClipboardText(), L"http://dwz.cn/abc");
+    EXPECT_EQ(testing::ClipboardText(), L"http://dwz.cn/abc");
 
     // The filter: text of either address.
     SetWindowTextW(GetDlgItem(dialog, HistoryDialog::FilterId), L"first");

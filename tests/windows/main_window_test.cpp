@@ -147,7 +147,11 @@ TEST_F(MainWindowTest, TabControlCoversTheClientAreaWithThreePagesTheFirstSelect
 
 TEST_F(MainWindowTest, EveryControlHasItsTablePlaceKindTextAndFont)
 {
-    const HGDIOBJ defaultFont = GetStockObject(DEFAULT_GUI_FONT);
+    // The system's message font at the window's DPI, as Windows' own dialogs.
+    const LOGFONTW message = testing::SystemMessageFont(GetDpiForWindow(window.Handle()));
+    ASSERT_NE(message.lfHeight, 0) << "the system gave no message font";
+    EXPECT_EQ(std::wstring(testing::FontOf(window.Tabs()).lfFaceName), message.lfFaceName);
+    EXPECT_EQ(testing::FontOf(window.Tabs()).lfHeight, message.lfHeight);
     for (const ExpectedControl& expected : ExpectedControls) {
         SCOPED_TRACE(expected.name);
         const HWND control = window.Control(expected.name);
@@ -164,7 +168,61 @@ TEST_F(MainWindowTest, EveryControlHasItsTablePlaceKindTextAndFont)
             EXPECT_NE(style & ES_AUTOHSCROLL, 0);
         }
         if (std::string(expected.name) != "透明标签7") {
-            EXPECT_EQ(reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)), defaultFont);
+            const LOGFONTW font = testing::FontOf(control);
+            EXPECT_EQ(std::wstring(font.lfFaceName), message.lfFaceName);
+            EXPECT_EQ(font.lfHeight, message.lfHeight);
+        }
+    }
+}
+
+TEST_F(MainWindowTest, MovedToAMonitorOfAnotherDpiItTakesTheSuggestedFrameAndScalesEveryPlaceAndFont)
+{
+    const HWND frame = window.Handle();
+    const UINT own = GetDpiForWindow(frame);
+    const UINT other = own == 144 ? 96 : 144;
+    ASSERT_NE(testing::SystemMessageFont(other).lfHeight, testing::SystemMessageFont(own).lfHeight)
+        << "the message font has one size at both DPIs: the fonts' test would prove nothing";
+    // There and back: the second move must undo the first.
+    for (const UINT dpi : {other, own}) {
+        SCOPED_TRACE(dpi);
+        const auto at = [dpi](int pixels) { return MulDiv(pixels, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI); };
+        const auto fontOf = [this](const char* name) {
+            return reinterpret_cast<HGDIOBJ>(SendMessageW(window.Control(name), WM_GETFONT, 0, 0));
+        };
+        const HGDIOBJ oldFont = fontOf("编辑框1");
+        const HGDIOBJ oldHintFont = fontOf("透明标签7");
+
+        const RECT suggested =
+            testing::SendDpiChange(frame, dpi, testing::FrameSizeAt(frame, at(368), at(160), dpi), POINT{40, 30});
+        RECT placed{};
+        GetWindowRect(frame, &placed);
+        EXPECT_EQ((Placement{placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top}),
+                  (Placement{suggested.left, suggested.top, suggested.right - suggested.left,
+                             suggested.bottom - suggested.top}));
+        EXPECT_EQ(PlacementInClient(window.Tabs(), frame), (Placement{0, 0, at(368), at(160)}));
+        const LOGFONTW message = testing::SystemMessageFont(dpi);
+        EXPECT_EQ(testing::FontOf(window.Tabs()).lfHeight, message.lfHeight);
+        for (const ExpectedControl& expected : ExpectedControls) {
+            SCOPED_TRACE(expected.name);
+            const HWND control = window.Control(expected.name);
+            const Placement& table = expected.placement;
+            EXPECT_EQ(PlacementInClient(control, frame),
+                      (Placement{at(table.left), at(table.top), at(table.width), at(table.height)}));
+            const LOGFONTW font = testing::FontOf(control);
+            if (std::string(expected.name) == "透明标签7") {
+                EXPECT_EQ(std::wstring(font.lfFaceName), L"微软雅黑");
+                EXPECT_EQ(font.lfHeight, -at(12));
+            } else {
+                EXPECT_EQ(std::wstring(font.lfFaceName), message.lfFaceName);
+                EXPECT_EQ(font.lfHeight, message.lfHeight);
+            }
+        }
+        // The fonts of the DPI left behind are freed, not leaked.
+        EXPECT_EQ(GetObjectType(oldFont), 0U);
+        EXPECT_EQ(GetObjectType(oldHintFont), 0U);
+        if (dpi != own) {
+            EXPECT_TRUE(testing::SaveScreenshot(
+                frame, "window-moved-to-" + std::to_string(dpi) + "dpi-acp" + std::to_string(GetACP())));
         }
     }
 }

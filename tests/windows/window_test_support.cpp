@@ -56,6 +56,37 @@ Placement PlacementInClient(HWND control, HWND window)
     return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
 }
 
+LOGFONTW FontOf(HWND control)
+{
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
+    return font;
+}
+
+LOGFONTW SystemMessageFont(UINT dpi)
+{
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi);
+    return metrics.lfMessageFont;
+}
+
+SIZE FrameSizeAt(HWND window, int clientWidth, int clientHeight, UINT dpi)
+{
+    RECT frame{0, 0, clientWidth, clientHeight};
+    AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                             static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)), dpi);
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+RECT SendDpiChange(HWND window, UINT dpi, SIZE size, POINT at)
+{
+    const RECT frame{at.x, at.y, at.x + size.cx, at.y + size.cy};
+    RECT suggested = frame;
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    return frame;
+}
+
 void ClickTab(HWND tabs, int index)
 {
     RECT item{};
@@ -82,6 +113,22 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
         Sleep(5);
     }
     return true;
+}
+
+std::wstring ClipboardText()
+{
+    std::wstring text;
+    if (OpenClipboard(nullptr) == 0) {
+        return L"(no clipboard)";
+    }
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* locked = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = locked;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
 }
 
 HWND FindMessageBox(const wchar_t* caption)

@@ -20,6 +20,21 @@ struct Placement {
 // The control's rectangle in the client-area coordinates of `window`.
 Placement PlacementInClient(HWND control, HWND window);
 
+// The font the control draws in (WM_GETFONT), as GetObjectW describes it.
+LOGFONTW FontOf(HWND control);
+
+// The system's message font at `dpi`, as its settings give it.
+LOGFONTW SystemMessageFont(UINT dpi);
+
+// The frame around a client area of `clientWidth` x `clientHeight` pixels
+// for the window's styles at `dpi`.
+SIZE FrameSizeAt(HWND window, int clientWidth, int clientHeight, UINT dpi);
+
+// Tells `window` that it has moved to a monitor of `dpi`, suggesting a frame
+// of `size` whose top left corner is `at`, as Windows does; the frame
+// suggested.
+RECT SendDpiChange(HWND window, UINT dpi, SIZE size, POINT at);
+
 // A mouse click on the tab's header, as a user selects a page.
 void ClickTab(HWND tabs, int index);
 
@@ -32,6 +47,9 @@ void RunLater(std::chrono::milliseconds delay, std::function<void()> step);
 // exchange does, until `done` holds or `limit` has passed;
 // whether it held.
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
+
+// The clipboard's Unicode text; "(no clipboard)" when it cannot be opened.
+std::wstring ClipboardText();
 
 // A message box (dialog class #32770) of this thread with this caption.
 HWND FindMessageBox(const wchar_t* caption);
