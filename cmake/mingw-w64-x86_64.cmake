@@ -11,7 +11,13 @@ set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 # Libraries and headers come from the toolchain's own root and from the
 # third-party folder that scripts/windows-deps.sh fills; programs from the
 # host.
-set(TAMLO_WINDOWS_DEPS_PREFIX "${CMAKE_CURRENT_LIST_DIR}/../build-windows-deps/prefix"
+# TAMLO_WINDOWS_DEPS moves that folder for the script and for this file alike.
+if(DEFINED ENV{TAMLO_WINDOWS_DEPS})
+  set(tamlo_windows_deps "$ENV{TAMLO_WINDOWS_DEPS}")
+else()
+  set(tamlo_windows_deps "${CMAKE_CURRENT_LIST_DIR}/../build-windows-deps")
+endif()
+set(TAMLO_WINDOWS_DEPS_PREFIX "${tamlo_windows_deps}/prefix"
     CACHE PATH "Where scripts/windows-deps.sh installed curl, SQLite, libqrencode and GoogleTest")
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32 "${TAMLO_WINDOWS_DEPS_PREFIX}")
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
