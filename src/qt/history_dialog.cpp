@@ -16,40 +16,20 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/history_recording.h"
-#include "app/local_time.h"
-#include "history/history_store.h"
-#include "services/service_table.h"
-
 namespace tamlo {
 
 namespace {
 
 enum Column { TimeColumn, ServiceColumn, ShortColumn, LongColumn };
 
-// Long enough for a usual short address: the column fits it before any exists.
-constexpr const char* TypicalShortAddress = "http://tamlo.cn/abcdef";
-constexpr int CopiedShownMs = 2000;
-
 QString Utf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 }  // namespace
 
-QString ServiceDisplayName(const std::string& service)
-{
-    // A key no row knows (a file from a later version) is shown as it is.
-    const ServiceEntry* entry = ServiceWithKey(service);
-    return entry != nullptr ? QString::fromUtf8(entry->displayName) : Utf8(service);
-}
-
 HistoryDialog::HistoryDialog(const HistoryStore& store, const std::optional<HistoryProblem>& recordingProblem,
                              QWidget* parent)
-    : QDialog(parent), store_(store)
+    : QDialog(parent), view_(store, recordingProblem)
 {
-    if (recordingProblem) {
-        recordingProblem_ =
-            QString::fromUtf8("最近一次结果未记入历史：") + Utf8(DescribeHistoryProblem(*recordingProblem));
-    }
     setObjectName(QStringLiteral("HistoryDialog"));
     setWindowTitle(QString::fromUtf8("历史记录"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -90,7 +70,7 @@ HistoryDialog::HistoryDialog(const HistoryStore& store, const std::optional<Hist
     bottom->addWidget(copied_);
     copiedTimer_ = new QTimer(this);
     copiedTimer_->setSingleShot(true);
-    copiedTimer_->setInterval(CopiedShownMs);
+    copiedTimer_->setInterval(CopiedNoteMs);
     auto* buttons = new QDialogButtonBox(this);
     copy_ = buttons->addButton(QString::fromUtf8("复制短网址"), QDialogButtonBox::ActionRole);
     copy_->setObjectName(QStringLiteral("historyCopy"));
@@ -121,25 +101,27 @@ HistoryDialog::HistoryDialog(const HistoryStore& store, const std::optional<Hist
 void HistoryDialog::Reload()
 {
     const QByteArray filter = filter_->text().toUtf8();
-    const HistoryListing listing =
-        store_.List(std::string_view(filter.constData(), static_cast<std::size_t>(filter.size())));
+    view_.Reload(std::string_view(filter.constData(), static_cast<std::size_t>(filter.size())));
+    ShowRows();
+}
+
+void HistoryDialog::ShowRows()
+{
     list_->clear();
-    for (const HistoryEntry& entry : listing.entries) {
+    for (const HistoryRow& row : view_.Rows()) {
         auto* item = new QTreeWidgetItem(list_);
-        item->setText(TimeColumn, Utf8(FormatLocalTime(entry.madeAtMs)));
-        item->setText(ServiceColumn, ServiceDisplayName(entry.service));
-        item->setText(ShortColumn, Utf8(entry.shortUrl));
-        item->setText(LongColumn, Utf8(entry.longUrl));
-        item->setToolTip(LongColumn, Utf8(entry.longUrl));
+        item->setText(TimeColumn, Utf8(row.time));
+        item->setText(ServiceColumn, Utf8(row.service));
+        item->setText(ShortColumn, Utf8(row.shortUrl));
+        item->setText(LongColumn, Utf8(row.longUrl));
+        item->setToolTip(LongColumn, Utf8(row.longUrl));
     }
-    // A filter that hides every row leaves records that "清除历史" would clear.
-    historyEmpty_ = listing.historyEmpty;
     FitColumns();
     if (list_->topLevelItemCount() > 0) {
         list_->setCurrentItem(list_->topLevelItem(0));
     }
     EnableButtons();
-    ShowProblem(listing.problem ? Utf8(DescribeHistoryProblem(*listing.problem)) : recordingProblem_);
+    ShowProblem(Utf8(view_.ProblemText()));
 }
 
 void HistoryDialog::CopySelected()
@@ -160,36 +142,29 @@ void HistoryDialog::ClearAfterConfirmation()
     if (answer != QMessageBox::Yes) {
         return;
     }
-    const std::optional<HistoryProblem> problem = store_.Clear();
-    Reload();
-    if (problem) {
-        ShowProblem(Utf8(DescribeHistoryProblem(*problem)));
-    }
+    const QByteArray filter = filter_->text().toUtf8();
+    view_.Clear(std::string_view(filter.constData(), static_cast<std::size_t>(filter.size())));
+    ShowRows();
 }
 
 void HistoryDialog::EnableButtons()
 {
-    copy_->setEnabled(!list_->selectedItems().isEmpty());
-    clear_->setEnabled(!historyEmpty_);
+    copy_->setEnabled(view_.CanCopy(!list_->selectedItems().isEmpty()));
+    clear_->setEnabled(view_.CanClear());
 }
 
 void HistoryDialog::FitColumns()
 {
     const QFontMetrics metrics = list_->fontMetrics();
-    QString widestService;
-    for (const ServiceEntry& service : Services) {
-        const QString name = QString::fromUtf8(service.displayName);
-        if (metrics.horizontalAdvance(name) > metrics.horizontalAdvance(widestService)) {
-            widestService = name;
-        }
-    }
-    const QString widestTime = QStringLiteral("2000-12-28 20:28:28");
-    const QString typical[] = {widestTime, widestService, QLatin1String(TypicalShortAddress)};
+    const std::vector<std::vector<std::string>> typical = TypicalColumnTexts();
     // Room for the cell's margins, as resizeColumnToContents leaves.
     const int margins = 2 * metrics.horizontalAdvance(QLatin1Char('M'));
     for (int column = TimeColumn; column < LongColumn; ++column) {
         list_->resizeColumnToContents(column);
-        const int least = metrics.horizontalAdvance(typical[column]) + margins;
+        int least = 0;
+        for (const std::string& text : typical.at(static_cast<std::size_t>(column))) {
+            least = std::max(least, metrics.horizontalAdvance(Utf8(text)) + margins);
+        }
         list_->setColumnWidth(column, std::max(list_->columnWidth(column), least));
     }
 }

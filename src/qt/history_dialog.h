@@ -6,9 +6,10 @@
 // the problem that kept the latest shortening out of it.
 
 #include <optional>
-#include <string>
 
 #include <QDialog>
+
+#include "app/history_view.h"
 
 class QLabel;
 class QLineEdit;
@@ -17,9 +18,6 @@ class QTimer;
 class QTreeWidget;
 
 namespace tamlo {
-
-class HistoryStore;
-struct HistoryProblem;
 
 class HistoryDialog : public QDialog {
 public:
@@ -34,6 +32,8 @@ public:
     void ClearAfterConfirmation();
 
 private:
+    // The view's rows, buttons and problem line into the widgets.
+    void ShowRows();
     void ShowProblem(const QString& text);
     // Copying wants a selected row, clearing a record to clear.
     void EnableButtons();
@@ -41,8 +41,7 @@ private:
     // short filter result does not shrink the columns to their headers.
     void FitColumns();
 
-    const HistoryStore& store_;
-    QString recordingProblem_;
+    HistoryView view_;
     QLineEdit* filter_ = nullptr;
     QTreeWidget* list_ = nullptr;
     QLabel* problem_ = nullptr;
@@ -50,10 +49,6 @@ private:
     QPushButton* clear_ = nullptr;
     QLabel* copied_ = nullptr;
     QTimer* copiedTimer_ = nullptr;
-    bool historyEmpty_ = true;
 };
-
-// A history entry's service as the dialog names it: as its tab does.
-QString ServiceDisplayName(const std::string& service);
 
 }  // namespace tamlo

@@ -1,11 +1,13 @@
 #include "qt/qr_dialog.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -16,51 +18,31 @@
 #include <QVBoxLayout>
 
 #include "app/qr_file_name.h"
+#include "app/qr_picture.h"
+#include "app/save_folder.h"
 #include "qt/qr_image.h"
 
 namespace tamlo {
 
 namespace {
 
-// Whole pixels per module, so that the code is crisp: about 240 pixels wide
-// for a short address, never less than 3 pixels per module.
-constexpr int TargetSide = 240;
-constexpr int MinimumPixelsPerModule = 3;
-
-int PixelsPerModule(const QString& address)
+// File names are UTF-8 here, as QFile::encodeName has them.
+std::filesystem::path PathOf(const QString& text)
 {
-    const std::optional<QImage> unit = QrCodeImage(address, 1);
-    if (!unit) {
-        return MinimumPixelsPerModule;
-    }
-    return std::max(MinimumPixelsPerModule, TargetSide / unit->width());
-}
-
-// For the rest of the run: whoever saves several codes finds the folder again.
-QString& LastSaveFolder()
-{
-    static QString folder;
-    return folder;
+    return std::filesystem::path(QFile::encodeName(text).toStdString());
 }
 
 }  // namespace
 
 QString QrSaveFolder()
 {
-    // A folder removed since would leave the file dialog wherever it likes.
-    if (!LastSaveFolder().isEmpty() && QFileInfo(LastSaveFolder()).isDir()) {
-        return LastSaveFolder();
-    }
-    QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    // Qt names ~/Pictures even where nobody ever made it.
-    if (!pictures.isEmpty() && QFileInfo(pictures).isDir()) {
-        return pictures;
-    }
-    return QDir::homePath();
+    const std::filesystem::path folder = ChooseSaveFolder(
+        PathOf(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)), PathOf(QDir::homePath()));
+    return QFile::decodeName(QByteArray::fromStdString(folder.string()));
 }
 
 QrDialog::QrDialog(const QString& address, QWidget* parent)
-    : QDialog(parent), address_(address), image_(QrCodeImage(address, PixelsPerModule(address)))
+    : QDialog(parent), address_(address), image_(QrCodeImage(address))
 {
     setObjectName(QStringLiteral("QrDialog"));
     setWindowTitle(QString::fromUtf8("二维码"));
@@ -94,7 +76,7 @@ QrDialog::QrDialog(const QString& address, QWidget* parent)
     layout->addWidget(saved_);
     // A usual path fits; a deep one is cut in the middle (the tooltip has it
     // whole) rather than stretch the dialog across the screen.
-    savedWidth_ = 2 * std::max({TargetSide, picture->sizeHint().width(), text->sizeHint().width()});
+    savedWidth_ = 2 * std::max({QrTargetSide, picture->sizeHint().width(), text->sizeHint().width()});
 
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* save = buttons->addButton(QString::fromUtf8("保存…"), QDialogButtonBox::ActionRole);
@@ -154,7 +136,7 @@ void QrDialog::SaveChosen(const QString& path)
         QMessageBox::warning(this, windowTitle(), QString::fromUtf8("无法保存文件：") + QDir::toNativeSeparators(path));
         return;
     }
-    LastSaveFolder() = QFileInfo(path).absolutePath();
+    RememberSaveFolder(PathOf(QFileInfo(path).absolutePath()));
     const QString where = QDir::toNativeSeparators(path);
     const QString prefix = QString::fromUtf8("已保存到 ");
     const QFontMetrics metrics = saved_->fontMetrics();

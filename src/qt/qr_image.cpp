@@ -1,40 +1,41 @@
 #include "qt/qr_image.h"
 
-#include "app/qr_code.h"
+#include <cstring>
+
+#include "app/qr_picture.h"
 
 namespace tamlo {
 
-std::optional<QImage> QrCodeImage(const QString& text, int pixelsPerModule)
+namespace {
+
+std::optional<QImage> ImageOf(const std::optional<QrPicture>& picture)
 {
-    if (pixelsPerModule < 1) {
+    if (!picture) {
         return std::nullopt;
     }
-    const QByteArray utf8 = text.toUtf8();
-    const std::optional<QrMatrix> code =
-        QrCodeMatrix(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
-    if (!code) {
-        return std::nullopt;
-    }
-    const int modules = code->Width() + 2 * QrQuietZoneModules;
-    const int side = modules * pixelsPerModule;
-    QImage image(side, side, QImage::Format_Grayscale8);
-    image.fill(255);
-    for (int row = 0; row < code->Width(); ++row) {
-        for (int column = 0; column < code->Width(); ++column) {
-            if (!code->IsDark(row, column)) {
-                continue;
-            }
-            const int left = (column + QrQuietZoneModules) * pixelsPerModule;
-            const int top = (row + QrQuietZoneModules) * pixelsPerModule;
-            for (int y = top; y < top + pixelsPerModule; ++y) {
-                uchar* line = image.scanLine(y);
-                for (int x = left; x < left + pixelsPerModule; ++x) {
-                    line[x] = 0;
-                }
-            }
-        }
+    QImage image(picture->side, picture->side, QImage::Format_Grayscale8);
+    const auto side = static_cast<std::size_t>(picture->side);
+    // QImage pads its lines to 32 bits: one line at a time.
+    for (int y = 0; y < picture->side; ++y) {
+        std::memcpy(image.scanLine(y), picture->gray.data() + static_cast<std::size_t>(y) * side, side);
     }
     return image;
+}
+
+QByteArray Utf8Of(const QString& text) { return text.toUtf8(); }
+
+std::string_view View(const QByteArray& bytes)
+{
+    return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+}  // namespace
+
+std::optional<QImage> QrCodeImage(const QString& text) { return ImageOf(QrPictureOf(View(Utf8Of(text)))); }
+
+std::optional<QImage> QrCodeImage(const QString& text, int pixelsPerModule)
+{
+    return ImageOf(QrPictureOf(View(Utf8Of(text)), pixelsPerModule));
 }
 
 }  // namespace tamlo

@@ -7,9 +7,10 @@
 
 namespace tamlo {
 
-// `text` (sent as UTF-8) as a QR code: black modules on white, the quiet
-// zone included, each module `pixelsPerModule` whole pixels so no edge is
-// blurred. Nothing when the text is too long for any QR code.
+// `text` (as UTF-8) as its QR code's picture (app/qr_picture.h): at the
+// size the dialogs show, or with each module `pixelsPerModule` pixels.
+// Nothing when the text is too long for any QR code.
+std::optional<QImage> QrCodeImage(const QString& text);
 std::optional<QImage> QrCodeImage(const QString& text, int pixelsPerModule);
 
 }  // namespace tamlo

@@ -6,9 +6,7 @@
 #include <array>
 #include <string_view>
 
-#include "app/local_time.h"
 #include "history/history_store.h"
-#include "services/service_table.h"
 #include "windows/box_text.h"
 #include "windows/clipboard_text.h"
 #include "windows/wide_text.h"
@@ -30,15 +28,6 @@ constexpr int ButtonWidth = 80;
 constexpr int ButtonHeight = 23;
 constexpr std::array<int, 4> ColumnWidths = {125, 80, 150, 170};
 constexpr UINT_PTR CopiedTimer = 1;
-constexpr UINT CopiedShownMs = 2000;
-
-// A history entry's service as the dialog names it: as its tab does. A key
-// no row knows (a file from a later version) is shown as it is.
-std::wstring ServiceName(const std::string& key)
-{
-    const ServiceEntry* entry = ServiceWithKey(key);
-    return Utf8ToWide(entry != nullptr ? std::string_view(entry->displayName) : std::string_view(key));
-}
 
 void AddColumn(HWND list, int index, const wchar_t* title)
 {
@@ -66,11 +55,8 @@ void SetCell(HWND list, int row, int column, const std::wstring& text)
 }  // namespace
 
 HistoryDialog::HistoryDialog(const HistoryStore& store, const std::optional<HistoryProblem>& recordingProblem)
-    : store_(store)
+    : view_(store, recordingProblem)
 {
-    if (recordingProblem) {
-        recordingProblem_ = L"最近一次结果未记入历史：" + Utf8ToWide(DescribeHistoryProblem(*recordingProblem));
-    }
 }
 
 HWND HistoryDialog::Open(HWND owner, const HistoryStore& store, const std::optional<HistoryProblem>& recordingProblem)
@@ -185,27 +171,27 @@ void HistoryDialog::Layout()
 
 void HistoryDialog::Reload()
 {
-    const std::string filter = WideToUtf8(WindowText(GetDlgItem(window_, FilterId)));
-    const HistoryListing listing = store_.List(filter);
+    view_.Reload(WideToUtf8(WindowText(GetDlgItem(window_, FilterId))));
+    ShowRows();
+}
+
+void HistoryDialog::ShowRows()
+{
     const HWND list = GetDlgItem(window_, ListId);
     SendMessageW(list, WM_SETREDRAW, FALSE, 0);
     SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
     // The copied row goes, and with it the note: deleting rows sends no
     // LVN_ITEMCHANGED.
     HideCopiedNote();
-    shortUrls_.clear();
     int row = 0;
-    for (const HistoryEntry& entry : listing.entries) {
-        shortUrls_.push_back(Utf8ToWide(entry.shortUrl));
-        SetCell(list, row, 0, Utf8ToWide(FormatLocalTime(entry.madeAtMs)));
-        SetCell(list, row, 1, ServiceName(entry.service));
-        SetCell(list, row, 2, shortUrls_.back());
+    for (const HistoryRow& entry : view_.Rows()) {
+        SetCell(list, row, 0, Utf8ToWide(entry.time));
+        SetCell(list, row, 1, Utf8ToWide(entry.service));
+        SetCell(list, row, 2, Utf8ToWide(entry.shortUrl));
         SetCell(list, row, 3, Utf8ToWide(entry.longUrl));
         ++row;
     }
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
-    // A filter that hides every row leaves records that "清除历史" would clear.
-    historyEmpty_ = listing.historyEmpty;
     if (row > 0) {
         LVITEMW selected{};
         selected.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
@@ -213,7 +199,7 @@ void HistoryDialog::Reload()
         SendMessageW(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&selected));
     }
     EnableButtons();
-    ShowProblem(listing.problem ? Utf8ToWide(DescribeHistoryProblem(*listing.problem)) : recordingProblem_);
+    ShowProblem(Utf8ToWide(view_.ProblemText()));
 }
 
 int HistoryDialog::SelectedRow() const
@@ -225,12 +211,13 @@ int HistoryDialog::SelectedRow() const
 void HistoryDialog::CopySelected()
 {
     const int row = SelectedRow();
-    if (row < 0 || static_cast<std::size_t>(row) >= shortUrls_.size()) {
+    if (row < 0 || static_cast<std::size_t>(row) >= view_.Rows().size()) {
         return;
     }
-    if (CopyToClipboard(window_, shortUrls_[static_cast<std::size_t>(row)])) {
+    // From the view, whole: the list's own text would be cut at its buffer.
+    if (CopyToClipboard(window_, Utf8ToWide(view_.Rows()[static_cast<std::size_t>(row)].shortUrl))) {
         ShowWindow(GetDlgItem(window_, CopiedId), SW_SHOW);
-        SetTimer(window_, CopiedTimer, CopiedShownMs, nullptr);
+        SetTimer(window_, CopiedTimer, CopiedNoteMs, nullptr);
     }
 }
 
@@ -246,11 +233,8 @@ void HistoryDialog::ClearAfterConfirmation()
         IDYES) {
         return;
     }
-    const std::optional<HistoryProblem> problem = store_.Clear();
-    Reload();
-    if (problem) {
-        ShowProblem(Utf8ToWide(DescribeHistoryProblem(*problem)));
-    }
+    view_.Clear(WideToUtf8(WindowText(GetDlgItem(window_, FilterId))));
+    ShowRows();
 }
 
 void HistoryDialog::ShowProblem(const std::wstring& text)
@@ -263,8 +247,8 @@ void HistoryDialog::ShowProblem(const std::wstring& text)
 
 void HistoryDialog::EnableButtons()
 {
-    EnableWindow(GetDlgItem(window_, CopyId), SelectedRow() >= 0 ? TRUE : FALSE);
-    EnableWindow(GetDlgItem(window_, ClearId), historyEmpty_ ? FALSE : TRUE);
+    EnableWindow(GetDlgItem(window_, CopyId), view_.CanCopy(SelectedRow() >= 0) ? TRUE : FALSE);
+    EnableWindow(GetDlgItem(window_, ClearId), view_.CanClear() ? TRUE : FALSE);
 }
 
 LRESULT HistoryDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)

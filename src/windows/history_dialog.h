@@ -13,13 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "app/history_view.h"
 #include "history/history_problem.h"
 #include "windows/message_font.h"
 #include "windows/object_window.h"
 
 namespace tamlo {
-
-class HistoryStore;
 
 class HistoryDialog {
 public:
@@ -51,6 +50,8 @@ private:
     void SetColumnWidths();
     // Reads the file again with the current filter.
     void Reload();
+    // The view's rows, buttons and problem line into the controls.
+    void ShowRows();
     // Copies the selected row's short address and says so for a moment.
     void CopySelected();
     // Ends that moment now.
@@ -65,11 +66,7 @@ private:
     HWND window_ = nullptr;
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     OwnedFont font_;
-    const HistoryStore& store_;
-    std::wstring recordingProblem_;
-    // Each row's short address, whole: what copying takes.
-    std::vector<std::wstring> shortUrls_;
-    bool historyEmpty_ = true;
+    HistoryView view_;
 };
 
 }  // namespace tamlo

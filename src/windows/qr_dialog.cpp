@@ -5,9 +5,9 @@
 #include <shlobj.h>
 
 #include <algorithm>
-#include <system_error>
 
 #include "app/qr_file_name.h"
+#include "app/save_folder.h"
 #include "windows/png_file.h"
 #include "windows/wide_text.h"
 
@@ -26,12 +26,6 @@ constexpr int LineHeight = 16;
 constexpr int ButtonWidth = 75;
 constexpr int ButtonHeight = 23;
 
-std::filesystem::path& LastSaveFolder()
-{
-    static std::filesystem::path folder;
-    return folder;
-}
-
 std::filesystem::path KnownFolder(const KNOWNFOLDERID& id)
 {
     PWSTR path = nullptr;
@@ -41,12 +35,6 @@ std::filesystem::path KnownFolder(const KNOWNFOLDERID& id)
     }
     CoTaskMemFree(path);
     return found;
-}
-
-bool IsFolder(const std::filesystem::path& path)
-{
-    std::error_code ignored;
-    return !path.empty() && std::filesystem::is_directory(path, ignored);
 }
 
 int TextWidth(HWND window, HFONT font, const std::wstring& text)
@@ -70,21 +58,14 @@ bool RegisterClasses(WNDPROC dialog, WNDPROC picture)
 
 std::filesystem::path QrSaveFolder()
 {
-    // A folder removed since would leave the save dialog wherever it likes.
-    if (IsFolder(LastSaveFolder())) {
-        return LastSaveFolder();
-    }
-    std::filesystem::path pictures = KnownFolder(FOLDERID_Pictures);
-    if (IsFolder(pictures)) {
-        return pictures;
-    }
-    return KnownFolder(FOLDERID_Profile);
+    return ChooseSaveFolder(KnownFolder(FOLDERID_Pictures), KnownFolder(FOLDERID_Profile));
 }
 
 QrDialog::QrDialog(std::wstring address) : address_(std::move(address))
 {
-    const std::string utf8 = WideToUtf8(address_);
-    picture_ = QrCodePicture(utf8, QrPixelsPerModule(utf8));
+    if (const std::optional<QrPicture> picture = QrPictureOf(WideToUtf8(address_))) {
+        picture_ = BitmapOf(*picture);
+    }
 }
 
 HWND QrDialog::Open(HWND owner, const std::wstring& address)
@@ -137,7 +118,7 @@ SIZE QrDialog::Arrange(UINT dpi, HFONT font, bool place)
     const int margin = Scaled(Margin, dpi);
     const int gap = Scaled(Gap, dpi);
     const int line = Scaled(LineHeight, dpi);
-    const int pictureSide = picture_ ? picture_->side : Scaled(240, dpi);
+    const int pictureSide = picture_ ? picture_->side : Scaled(QrTargetSide, dpi);
     const int width =
         std::max({pictureSide, TextWidth(window_, font, address_), TextWidth(window_, font, TooLongText)}) + 2 * margin;
     const int contentWidth = width - 2 * margin;
@@ -211,7 +192,7 @@ void QrDialog::Save()
         MessageBoxW(window_, (L"无法保存文件：" + path.wstring()).c_str(), L"二维码", MB_OK | MB_ICONWARNING);
         return;
     }
-    LastSaveFolder() = path.parent_path();
+    RememberSaveFolder(path.parent_path());
     SetWindowTextW(saved, (L"已保存到 " + path.wstring()).c_str());
     ShowWindow(saved, SW_SHOW);
 }
@@ -224,7 +205,7 @@ LRESULT CALLBACK QrDialog::PictureProcedure(HWND window, UINT message, WPARAM wP
         HDC context = BeginPaint(window, &paint);
         if (self != nullptr && self->picture_) {
             // The very pixels that are saved, one to one.
-            const QrPicture& picture = *self->picture_;
+            const QrBitmap& picture = *self->picture_;
             BITMAPINFO format{};
             format.bmiHeader.biSize = sizeof format.bmiHeader;
             format.bmiHeader.biWidth = picture.side;

@@ -55,7 +55,7 @@ private:
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     OwnedFont font_;
     std::wstring address_;
-    std::optional<QrPicture> picture_;
+    std::optional<QrBitmap> picture_;
 };
 
 // Where the save dialog opens: the folder saved to last in this run while it

@@ -1,25 +1,21 @@
 #pragma once
 
-// A text as a QR code's picture: black modules on white, the quiet zone
-// included, each module whole pixels so no edge is blurred. The dialog draws
-// these pixels and saves the same ones.
+// A QR code's picture (app/qr_picture.h) as the 32-bit pixels that a DIB and
+// the Windows Imaging Component take: the dialog draws these and saves the
+// same ones.
 
 #include <cstdint>
-#include <optional>
-#include <string_view>
 #include <vector>
+
+#include "app/qr_picture.h"
 
 namespace tamlo {
 
-struct QrPicture {
+struct QrBitmap {
     int side = 0;                    // pixels, width and height
     std::vector<std::uint8_t> bgra;  // side x side pixels, rows from the top
 };
 
-// About 240 pixels wide for a short address, never less than 3 per module.
-int QrPixelsPerModule(std::string_view utf8);
-
-// Nothing when the text is too long for any QR code.
-std::optional<QrPicture> QrCodePicture(std::string_view utf8, int pixelsPerModule);
+QrBitmap BitmapOf(const QrPicture& picture);
 
 }  // namespace tamlo

@@ -98,8 +98,7 @@ TEST_F(DialogsDpiTest, TheQrDialogKeepsItsPicturePixelForPixelAndScalesTheRest)
     ExpectFrameAndFonts(dialog, suggested, {QrDialog::AddressId, QrDialog::SavedId, QrDialog::SaveId, IDCANCEL});
     EXPECT_EQ(GetObjectType(oldFont), 0U) << "the old font was not freed";
 
-    const std::optional<QrPicture> expected =
-        QrCodePicture("http://tamlo.cn/abc", QrPixelsPerModule("http://tamlo.cn/abc"));
+    const std::optional<QrPicture> expected = QrPictureOf("http://tamlo.cn/abc");
     ASSERT_TRUE(expected.has_value());
     const auto place = [dialog](int id) { return PlacementInClient(GetDlgItem(dialog, id), dialog); };
     const Placement picture = place(QrDialog::PictureId);

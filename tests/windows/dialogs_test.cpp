@@ -404,8 +404,7 @@ TEST_F(DialogsTest, TheQrCodeIsShownWithWholePixelModulesAndSavedAsAPngInThePict
     EXPECT_EQ(WindowText(GetDlgItem(dialog, QrDialog::AddressId)), L"http://tamlo.cn/abc");
 
     // On the screen, pixel for pixel, the code as saved.
-    const std::optional<QrPicture> expected =
-        QrCodePicture("http://tamlo.cn/abc", QrPixelsPerModule("http://tamlo.cn/abc"));
+    const std::optional<QrPicture> expected = QrPictureOf("http://tamlo.cn/abc");
     ASSERT_TRUE(expected.has_value());
     const HWND picture = GetDlgItem(dialog, QrDialog::PictureId);
     EXPECT_EQ(testing::PlacementInClient(picture, picture).width, expected->side);
@@ -416,9 +415,8 @@ TEST_F(DialogsTest, TheQrCodeIsShownWithWholePixelModulesAndSavedAsAPngInThePict
         for (int x = 0; x < expected->side; x += 1) {
             const bool dark = GetRValue(GetPixel(screen, x, y)) < 128;
             const bool expectedDark =
-                expected->bgra[(static_cast<std::size_t>(y) * static_cast<std::size_t>(expected->side) +
-                                static_cast<std::size_t>(x)) *
-                               4] == 0;
+                expected->gray[static_cast<std::size_t>(y) * static_cast<std::size_t>(expected->side) +
+                               static_cast<std::size_t>(x)] == 0;
             different += dark != expectedDark ? 1 : 0;
         }
     }
