@@ -10,6 +10,12 @@
 
 namespace tamlo {
 
+// The main window's fixed client area at 96 DPI, which the tab control covers,
+// and its caption (UTF-8).
+inline constexpr int ClientWidth = 368;
+inline constexpr int ClientHeight = 160;
+inline constexpr const char* MainWindowCaption = "Tamlo短网址生成器";
+
 enum class ControlKind { Label, EditBox, ReadOnlyBox, Button };
 
 struct ControlLayout {

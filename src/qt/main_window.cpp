@@ -129,7 +129,7 @@ MainWindow::MainWindow(std::array<ServiceRoutine, ServiceCount> routines)
                            Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("MainWindow"));
-    setWindowTitle(QString::fromUtf8("Tamlo短网址生成器"));
+    setWindowTitle(QString::fromUtf8(MainWindowCaption));
     // Where the program gives all its windows their icon, it does so itself
     // (UseThemeIconAfterFirstPaint): not again here, before the first paint.
     if (QApplication::windowIcon().isNull()) {

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "app/shorten_command.h"
+#include "app/window_layout.h"
 #include "services/service_table.h"
 
 class QLabel;
@@ -24,9 +25,6 @@ namespace tamlo {
 
 class HistoryProblemLines;
 class HistoryStore;
-
-inline constexpr int ClientWidth = 368;
-inline constexpr int ClientHeight = 160;
 
 class MainWindow : public QWidget {
 public:

@@ -9,14 +9,15 @@
 #include <QTranslator>
 
 #include "app/fatal_texts.h"
-#include "app/missing_client.h"
 #include "app/out_of_memory.h"
+#include "app/window_fatal_ends.h"
 #include "history/history_location.h"
 #include "qt/app_icon.h"
 #include "qt/centre_on_screen.h"
 #include "qt/program_composition.h"
 #include "qt/qt_translations.h"
 #include "qt/show_message.h"
+#include "text/code_page.h"
 
 namespace tamlo {
 
@@ -25,22 +26,14 @@ namespace {
 // "错误" in code page 936.
 constexpr const char* FatalCaption = "\xB4\xED\xCE\xF3";
 
+// The box while the application exists; before it, or once it is gone,
+// standard error is all there is.
 void ShowFatalError(const char* message)
 {
     if (QApplication::instance() != nullptr) {
         ShowMessage(Text(message), 16, Text(FatalCaption));
     } else {
-        std::fputs("tamlo_shorturl: fatal error\n", stderr);
-    }
-}
-
-// Before the application object exists there is no box to show.
-void TellOutOfMemory()
-{
-    if (QApplication::instance() != nullptr) {
-        ShowFatalError(OutOfMemoryMessage);
-    } else {
-        std::fputs("tamlo_shorturl: out of memory\n", stderr);
+        std::fputs(("tamlo_shorturl: " + GbkToUtf8(Text(message)) + "\n").c_str(), stderr);
     }
 }
 
@@ -63,33 +56,27 @@ int RunWindow()
 
 }  // namespace
 
-void InstallWindowFatalEnds()
-{
-    InstallOutOfMemoryPolicy(&TellOutOfMemory);
-    InstallMissingClientPolicy([](const Text& message) { ShowFatalError(message.CStr()); });
-}
+void InstallWindowFatalEnds() { tamlo::InstallWindowFatalEnds(&ShowFatalError); }
 
 int RunInApplication(int argc, char** argv, int (*run)())
 {
     InstallWindowFatalEnds();
-    try {
-        int qtArgc = argc;  // QApplication keeps a reference to it
+    int qtArgc = argc;  // QApplication keeps a reference to it
+    const auto inApplication = [&qtArgc, argv, run] {
         QApplication application(qtArgc, argv);
         // Launchers match the window to tamlo_shorturl.desktop by this name.
         QGuiApplication::setDesktopFileName(QStringLiteral("tamlo_shorturl"));
         // The theme's icon follows the first paint.
         QApplication::setWindowIcon(DrawnAppIcon());
-        // Declared before the window, so it outlives it and the fatal boxes
-        // below. Without the file they keep Qt's English buttons.
+        // Declared before the window, so it outlives it and the fatal boxes.
+        // Without the file they keep Qt's English buttons.
         QTranslator qtChinese;
         InstallChineseQtTranslations(qtChinese);
-        try {
-            return run();
-        } catch (const std::bad_alloc&) {
-            EndOnOutOfMemory();
-        } catch (...) {
-            ShowFatalError(WindowFailureMessage);
-        }
+        // What the start or the loop throws is shown while the application exists.
+        return RunWithFatalEnds(run);
+    };
+    try {
+        return inApplication();
     } catch (const std::bad_alloc&) {
         // The application itself could not be built: standard error only.
         EndOnOutOfMemory();

@@ -18,34 +18,12 @@
 #include "services/service_table.h"
 #include "windows/message_font.h"
 #include "windows/object_window.h"
+#include "windows/owned_menu.h"
 
 namespace tamlo {
 
 class HistoryProblemLines;
 class HistoryStore;
-
-// A popup menu, destroyed with its holder.
-class OwnedMenu {
-public:
-    explicit OwnedMenu(HMENU menu) : menu_(menu) {}
-    ~OwnedMenu()
-    {
-        if (menu_ != nullptr) {
-            DestroyMenu(menu_);
-        }
-    }
-    OwnedMenu(OwnedMenu&& other) noexcept : menu_(std::exchange(other.menu_, nullptr)) {}
-    OwnedMenu(const OwnedMenu&) = delete;
-    OwnedMenu& operator=(const OwnedMenu&) = delete;
-    OwnedMenu& operator=(OwnedMenu&&) = delete;
-    HMENU Get() const { return menu_; }
-
-private:
-    HMENU menu_;
-};
-
-inline constexpr int ClientWidth = 368;
-inline constexpr int ClientHeight = 160;
 
 class MainWindow {
 public:

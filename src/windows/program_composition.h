@@ -1,36 +1,20 @@
 #pragma once
 
-// The window program's start-up in one place, used by RunWindowProgram and by
-// the window's tests alike, so a start-up that leaves out a piece fails a
-// test.
+// The Win32 window program's start-up (app/window_composition.h), used by
+// RunWindowProgram and by the window's tests alike.
 
-#include <filesystem>
-#include <optional>
-
-#include "app/program_state.h"
+#include "app/window_composition.h"
 #include "windows/main_window.h"
 #include "windows/message_pump.h"
 
 namespace tamlo {
 
-// The program's state, the window bound to the services with recording, and
-// the message pump. The window is not shown yet: placing and showing it is
-// the caller's.
-class ProgramComposition {
-public:
-    explicit ProgramComposition(std::optional<std::filesystem::path> historyFile);
-    ProgramComposition(const ProgramComposition&) = delete;
-    ProgramComposition& operator=(const ProgramComposition&) = delete;
+// The pump hands the main window's keyboard messages to its dialog handling.
+inline WindowsMessagePumpInstallation InstallPumpFor(MainWindow& window)
+{
+    return WindowsMessagePumpInstallation(window.Handle());
+}
 
-    MainWindow& Window() { return window_; }
-    const HistoryStore& History() const { return state_.History(); }
-
-private:
-    // Built in this order, gone in reverse: the pump leaves first and the
-    // documents last.
-    ProgramState state_;
-    MainWindow window_;
-    WindowsMessagePumpInstallation pump_;
-};
+using ProgramComposition = WindowComposition<MainWindow, WindowsMessagePumpInstallation>;
 
 }  // namespace tamlo

@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "app/fatal_texts.h"
-#include "app/missing_client.h"
-#include "app/out_of_memory.h"
+#include "app/window_fatal_ends.h"
 #include "cli/command_line.h"
 #include "history/history_location.h"
 #include "windows/command_line_arguments.h"
@@ -28,8 +27,6 @@ namespace {
 constexpr const char* FatalCaption = "\xB4\xED\xCE\xF3";
 
 void ShowFatalError(const char* message) { ShowMessage(Text(message), MB_OK | MB_ICONERROR, Text(FatalCaption)); }
-
-void TellOutOfMemory() { ShowFatalError(OutOfMemoryMessage); }
 
 // OLE on the GUI thread for the whole run: the shell's save dialog and the
 // image encoder are COM objects.
@@ -100,16 +97,8 @@ void UseConsoleForMissingHandles()
 
 int RunWindowProgram()
 {
-    InstallOutOfMemoryPolicy(&TellOutOfMemory);
-    InstallMissingClientPolicy([](const Text& message) { ShowFatalError(message.CStr()); });
-    try {
-        return RunWindow();
-    } catch (const std::bad_alloc&) {
-        EndOnOutOfMemory();
-    } catch (...) {
-        ShowFatalError(WindowFailureMessage);
-    }
-    return FatalExitCode;
+    InstallWindowFatalEnds(&ShowFatalError);
+    return RunWithFatalEnds(&RunWindow);
 }
 
 int RunCommandLineFromWindowProgram()
