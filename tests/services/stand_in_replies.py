@@ -20,6 +20,13 @@ JSON = "application/json"
 
 NOT_JSON = ("not-json", HTML, b"<html><body>502 Bad Gateway</body></html>")
 
+
+def member_cases(member):
+    """The JSON services' member there, but null or empty."""
+    return [("null-member", JSON, b'{"status":0,"%s":null}' % member),
+            ("empty-member", JSON, b'{"status":0,"%s":""}' % member)]
+
+
 EVERY_HOST = [
     ("empty-body", "text/plain", b""),
 ]
@@ -37,15 +44,13 @@ REPLIES = {
     ],
     "dwz.cn": [
         NOT_JSON,
-        ("null-member", JSON, b'{"status":0,"tinyurl":null}'),
-        ("empty-member", JSON, b'{"status":0,"tinyurl":""}'),
+        *member_cases(b"tinyurl"),
         ("no-member", JSON, b'{"status":-1,"err_msg":"bad url"}'),
         (None, JSON, b'{"status":0,"tinyurl":$JSON_SHORT_SLASHED}'),
     ],
     "bailu.cn": [
         NOT_JSON,
-        ("null-member", JSON, b'{"status":0,"url":null}'),
-        ("empty-member", JSON, b'{"status":0,"url":""}'),
+        *member_cases(b"url"),
         ("no-member", JSON, b'{"code":1,"msg":"bad url"}'),
         (None, JSON, b'{"code":0,"url":$JSON_SHORT}'),
     ],
@@ -53,7 +58,6 @@ REPLIES = {
 
 OTHER_HOST = [
     NOT_JSON,
-    ("null-member", JSON, b'{"status":0,"url":null}'),
-    ("empty-member", JSON, b'{"status":0,"url":""}'),
+    *member_cases(b"url"),
     (None, "text/plain", b"unknown host"),
 ]
