@@ -24,21 +24,9 @@ state="$work/wine"
 trap 'scripts/wine-run.sh "$state" --end; rm -rf "$work"' EXIT
 in_wine() { scripts/wine-run.sh "$state" "$@"; }
 
-passed=0
-failed=0
-pass() { echo "windows package: ok: $1"; passed=$((passed + 1)); }
-fail() { echo "windows package: FAILED: $1" >&2; failed=$((failed + 1)); }
-# check NAME COMMAND...: one check, its output shown only when it fails.
-check() {
-  local name=$1
-  shift
-  if "$@" >"$work/check.log" 2>&1; then
-    pass "$name"
-  else
-    fail "$name"
-    sed 's/^/    /' "$work/check.log" >&2
-  fi
-}
+# shellcheck source=scripts/check_steps.sh
+source scripts/check_steps.sh
+checks_begin "windows package" "$work/check.log"
 
 echo "windows package: $setup ($(stat -c %s "$setup") bytes)"
 echo "windows package: $zip ($(stat -c %s "$zip") bytes)"
@@ -198,5 +186,4 @@ check "silent uninstall from the chosen folder leaves nothing there, keeps the h
   bash -c 'scripts/wine-run.sh "$1" "$2/uninstall.exe" /S && timeout 120 scripts/wine-run.sh "$1" --wait &&
     [ ! -e "$2" ] && cmp "$3" "$4"' _ "$state" "$chosen" "$work/history.kept" "$history"
 
-echo "windows package: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_end

@@ -21,21 +21,9 @@ version=$(dpkg-deb -f "$deb" Version)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-passed=0
-failed=0
-pass() { echo "package: ok: $1"; passed=$((passed + 1)); }
-fail() { echo "package: FAILED: $1" >&2; failed=$((failed + 1)); }
-# check NAME COMMAND...: one check, its output shown only when it fails.
-check() {
-  local name=$1
-  shift
-  if "$@" >"$work/check.log" 2>&1; then
-    pass "$name"
-  else
-    fail "$name"
-    sed 's/^/    /' "$work/check.log" >&2
-  fi
-}
+# shellcheck source=scripts/check_steps.sh
+source scripts/check_steps.sh
+checks_begin "package" "$work/check.log"
 
 echo "package: $deb ($(stat -c %s "$deb") bytes)"
 echo "package: Depends: $(dpkg-deb -f "$deb" Depends)"
@@ -141,5 +129,4 @@ check "no packaged file is left" \
 check "nothing named after the program is left under /usr" \
   bash -c 'find /usr -iname "*tamlo*" | grep . && exit 1 || exit 0'
 
-echo "package: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_end

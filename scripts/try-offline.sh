@@ -2,7 +2,7 @@
 # Opens the unmodified program with all three tabs working, without the real
 # services: it runs in a private network namespace in which tamlo.cn, dwz.cn
 # and bailu.cn resolve to 127.0.0.1, where a local stand-in answers on port 80
-# (tests/app/stand_in_services.py). Needs root (unshare, mount) and a display
+# (tests/services/services_stand_in.py). Needs root (unshare, mount) and a display
 # reachable through a socket file (a local X server, Xvfb or Wayland).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,4 +15,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exit 1
 fi
 bash scripts/build-program.sh
-exec bash tests/app/run_in_private_network.sh tests/app/stand_in_services.py "$PWD/build/src/app/tamlo_shorturl"
+exec bash tests/app/run_in_private_network.sh tests/services/services_stand_in.py "$PWD/build/src/app/tamlo_shorturl"

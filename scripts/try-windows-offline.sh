@@ -9,7 +9,9 @@ cd "$(dirname "$0")/.."
 bash scripts/build-windows.sh --all >/dev/null
 program=build-windows/tests/app/tamlo_shorturl_under_test.com
 work=$(mktemp -d)
-coproc STAND_IN { exec python3 tests/services/decoding_stand_in.py --port 0 --dir "$work" --until-stdin-closes; }
+# Every service answers http://HOST/ok.
+echo ok >"$work/mode"
+coproc STAND_IN { exec python3 tests/services/services_stand_in.py --port 0 --dir "$work" --until-stdin-closes; }
 read -r port _ <&"${STAND_IN[0]}"
 # Closing the stand-in's input ends it.
 trap '[ -z "${STAND_IN[1]:-}" ] || eval "exec ${STAND_IN[1]}>&-"; wait; scripts/wine-run.sh build-windows/wine --end; rm -rf "$work"' EXIT

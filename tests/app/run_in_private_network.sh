@@ -15,22 +15,9 @@ fi
 stand_in=$1
 shift
 
-cannot_run() {
-  if [ "${CI:-}" = "true" ]; then
-    echo "FAILED: $1 (CI runs every test)"
-    exit 1
-  fi
-  echo "SKIPPED: $1"
-  exit 77
-}
-if [ "$(id -u)" -ne 0 ]; then
-  cannot_run "a private network namespace needs root"
-fi
-for tool in unshare ip mount python3; do
-  if ! command -v "$tool" >/dev/null; then
-    cannot_run "$tool is missing"
-  fi
-done
+# shellcheck source=tests/app/private_namespace.sh
+source "$(dirname "${BASH_SOURCE[0]}")/private_namespace.sh"
+need_root_and_tools "a private network namespace" unshare ip mount python3
 
 state=$(mktemp -d)
 trap 'rm -rf "$state"' EXIT
@@ -40,8 +27,7 @@ export STAND_IN_DIR=$state
 # Inside: loopback up, our hosts file over /etc/hosts (private mount
 # namespace), the stand-in on port 80, then the test program.
 # shellcheck disable=SC2016 # the inner script expands its own arguments
-unshare --net --mount -- bash -c '
-  set -e
+run_unshared net,mount private-network '
   state=$1 stand_in=$2 start_stand_in=$3
   shift 3
   ip link set lo up
@@ -65,4 +51,4 @@ unshare --net --mount -- bash -c '
     wait "$stand_in_pid" 2>/dev/null || true
   fi
   exit $status
-' private-network "$state" "$stand_in" "$start_stand_in" "$@"
+' "$state" "$stand_in" "$start_stand_in" "$@"

@@ -8,20 +8,9 @@
 # Usage: run_without_library.sh SONAME PROGRAM [ARGS...]   (SONAME: libcurl.so.4, ...)
 set -euo pipefail
 
-cannot_run() {
-  if [ "${CI:-}" = "true" ]; then
-    echo "FAILED: $1 (CI runs every test)"
-    exit 1
-  fi
-  echo "SKIPPED: $1"
-  exit 77
-}
-if [ "$(id -u)" -ne 0 ]; then
-  cannot_run "a private mount namespace needs root"
-fi
-for tool in unshare mount ldconfig; do
-  command -v "$tool" >/dev/null || cannot_run "$tool is missing"
-done
+# shellcheck source=tests/app/private_namespace.sh
+source "$(dirname "${BASH_SOURCE[0]}")/private_namespace.sh"
+need_root_and_tools "a private mount namespace" unshare mount ldconfig
 soname=$1
 shift
 # awk reads the whole list: leaving early would end ldconfig with SIGPIPE,
@@ -31,8 +20,7 @@ found=$(ldconfig -p | awk -v soname="$soname" '$1 == soname && found == "" { fou
 folder=$(dirname "$(readlink -f "$found")")
 
 # shellcheck disable=SC2016 # the inner script expands its own arguments
-unshare --mount -- bash -c '
-  set -e
+run_unshared mount hide-library '
   soname=$1 folder=$2
   shift 2
   state=$(mktemp -d)
@@ -44,4 +32,4 @@ unshare --mount -- bash -c '
   rm -f "$state/cover/$soname" "$state/cover/$soname".*
   mount --bind "$state/cover" "$folder"
   exec "$@"
-' hide-library "$soname" "$folder" "$@"
+' "$soname" "$folder" "$@"

@@ -1,6 +1,6 @@
 // A few typed addresses through the whole program: typed into a page's
 // source box, sent by its command and routine, decoded by a stand-in that
-// reads queries and form bodies as web back ends do (decoding_stand_in.py).
+// reads queries and form bodies as web back ends do (services_stand_in.py).
 // The decoded address must be the one the program holds for what was typed.
 #include <string>
 #include <vector>
@@ -29,7 +29,8 @@ class AddressEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(standIn.IsReady()) << "the decoding stand-in did not start: " DECODING_STAND_IN;
+        ASSERT_TRUE(standIn.IsReady()) << "the services' stand-in did not start: " STAND_IN_SERVICES_SCRIPT;
+        standIn.SetMode("ok");
         standInDir = standIn.Dir();
         TakeDecodedRequests(standInDir);
         window.show();
@@ -55,7 +56,7 @@ protected:
         return window.findChild<QPushButton*>(QString::fromUtf8("按钮") + QString::number(number));
     }
 
-    const testing::ServicesStandIn standIn{DECODING_STAND_IN};
+    const testing::ServicesStandIn standIn;
     std::string standInDir;
     // The program's own start-up, with its history in a folder of the test's.
     testing::TempFolder historyFolder;

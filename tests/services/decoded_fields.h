@@ -1,6 +1,6 @@
 #pragma once
 
-// Reading what decoding_stand_in.py decoded: fields as (name, value) bytes.
+// Reading what services_stand_in.py decoded: fields as (name, value) bytes.
 
 #include <algorithm>
 #include <filesystem>

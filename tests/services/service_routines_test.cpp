@@ -1,5 +1,5 @@
 // The three routines against the local stand-in of their services (see
-// tests/app/stand_in_services.py), reached through the built-in host names.
+// tests/services/services_stand_in.py), reached through the built-in host names.
 #include "services/service_routines.h"
 
 #include <string>

@@ -49,11 +49,7 @@ std::string MakeTempFolder()
 
 }  // namespace
 
-ServicesStandIn::ServicesStandIn(Listening listening) { Start(STAND_IN_SERVICES_SCRIPT, listening); }
-
-ServicesStandIn::ServicesStandIn(const std::string& script) { Start(script, Listening::Yes); }
-
-void ServicesStandIn::Start(const std::string& script, Listening listening)
+ServicesStandIn::ServicesStandIn(Listening listening)
 {
     if (const char* dir = std::getenv("STAND_IN_DIR"); dir != nullptr) {
         inPrivateNetwork_ = true;
@@ -68,7 +64,8 @@ void ServicesStandIn::Start(const std::string& script, Listening listening)
     int port = 0;
     if (listening == Listening::Yes) {
         server_ = std::make_unique<StandInServer>(
-            script, std::vector<std::string>{"--port", "0", "--dir", StandInPath(dir_), "--until-stdin-closes"});
+            STAND_IN_SERVICES_SCRIPT,
+            std::vector<std::string>{"--port", "0", "--dir", StandInPath(dir_), "--until-stdin-closes"});
         port = server_->Port();
         if (port <= 0) {
             return;

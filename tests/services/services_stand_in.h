@@ -1,6 +1,6 @@
 #pragma once
 
-// The three services' stand-in (tests/app/stand_in_services.py) for a test,
+// The three services' stand-in (services_stand_in.py) for a test,
 // reached through the built-in host names:
 // - inside run_in_private_network.sh (STAND_IN_DIR set) the names resolve to
 //   the stand-in the wrapper started on port 80, and nothing is changed;
@@ -22,8 +22,6 @@ public:
     enum class Listening { Yes, No };  // No: the names lead to a closed port
 
     explicit ServicesStandIn(Listening listening = Listening::Yes);
-    // Another stand-in script that speaks the same start-up protocol.
-    explicit ServicesStandIn(const std::string& script);
     ServicesStandIn(const ServicesStandIn&) = delete;
     ServicesStandIn& operator=(const ServicesStandIn&) = delete;
     ~ServicesStandIn();
@@ -32,12 +30,10 @@ public:
     bool InPrivateNetwork() const { return inPrivateNetwork_; }
     // Where the stand-in records requests and reads its mode.
     const std::string& Dir() const { return dir_; }
-    // The words of stand_in_services.py's mode for the following requests.
+    // The words of services_stand_in.py's mode for the following requests.
     void SetMode(const std::string& words) const;
 
 private:
-    void Start(const std::string& script, Listening listening);
-
     bool inPrivateNetwork_ = false;
     bool ready_ = false;
     std::string dir_;

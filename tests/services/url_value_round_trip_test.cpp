@@ -1,7 +1,7 @@
 // Each routine sends the address so that its service, decoding the query or
-// form body as web back ends do (decoding_stand_in.py), gets back exactly
-// the address it was given. Runs with the decoding stand-in behind the
-// built-in host names, as any user.
+// form body as web back ends do (services_stand_in.py), gets back exactly
+// the address it was given. Runs with the stand-in behind
+// the built-in host names, as any user.
 #include <functional>
 #include <string>
 
@@ -24,8 +24,9 @@ struct ServiceCase {
 
 TEST(UrlValueRoundTripTest, EveryServiceDecodesTheAddressByteForByte)
 {
-    const testing::ServicesStandIn standIn(DECODING_STAND_IN);
-    ASSERT_TRUE(standIn.IsReady()) << "the decoding stand-in did not start: " DECODING_STAND_IN;
+    const testing::ServicesStandIn standIn;
+    ASSERT_TRUE(standIn.IsReady()) << "the services' stand-in did not start: " STAND_IN_SERVICES_SCRIPT;
+    standIn.SetMode("ok");
     const std::string& dir = standIn.Dir();
     JsonDocument baiduReply;
     JsonDocument bailuReply;

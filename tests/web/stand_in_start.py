@@ -1,5 +1,5 @@
 """Start-up shared by the tests' stand-in servers (tests/web/stand_in_server.py,
-tests/services/decoding_stand_in.py, tests/app/stand_in_services.py).
+tests/services/services_stand_in.py).
 
 The protocol the C++ side (tests/web/stand_in_server.cpp) relies on:
 - the listening ports, when asked for, on the first line of standard

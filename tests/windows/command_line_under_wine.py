@@ -4,7 +4,7 @@ tamlo_shorturl.com is), driven from the Linux side as a user would drive it
 from a shell: arguments go in as text (wine hands them to the program as
 UTF-16), the output comes back as bytes, and the stand-in on the Linux side
 records what the service received, decoded as web back ends decode it
-(tests/services/decoding_stand_in.py).
+(tests/services/services_stand_in.py).
 
   command_line_under_wine.py --run WINE_RUN STATE --program COM --stand-in SCRIPT
 
@@ -24,10 +24,12 @@ HOSTS = ("tamlo.cn", "dwz.cn", "bailu.cn")
 
 
 class StandIn:
-    """decoding_stand_in.py on a free port, until closed."""
+    """services_stand_in.py on a free port, until closed; every service
+    answers http://HOST/ok."""
 
     def __init__(self, script, folder):
         self.folder = folder
+        (folder / "mode").write_text("ok\n", encoding="ascii")
         self.process = subprocess.Popen(
             [sys.executable, script, "--port", "0", "--dir", str(folder), "--until-stdin-closes"],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)

@@ -1,17 +1,41 @@
 #!/usr/bin/env python3
-"""Local stand-in for the three shortening services, for end-to-end tests.
+"""Local stand-in for the three shortening services, for tests.
 
-Listens on 127.0.0.1 (port 80 inside the test's private network namespace;
-with --port 0 on a free port, which it prints on its first line, for tests
-that send the three host names there themselves) and answers by the Host
-header: tamlo.cn with an HTML page, dwz.cn and
-bailu.cn with JSON. Every request is recorded raw in DIR/request-NNNN.txt:
-the request line exactly as received, the headers, an empty line, the body.
+Server:  services_stand_in.py --port PORT --dir DIR [--until-stdin-closes]
+  Listens on 127.0.0.1 (port 80 inside the test's private network namespace;
+  with --port 0 on a free port, which it prints on its first line, for tests
+  that send the three host names there themselves) and answers by the Host
+  header: tamlo.cn with an HTML page, dwz.cn and bailu.cn with JSON, each
+  reply a case of the table in stand_in_replies.py. For every request it
+  writes two records:
+    DIR/request-NNNN.txt  the request raw: the request line exactly as
+                          received, the headers, an empty line, the body;
+    DIR/decoded-NNNN.txt  the request decoded as web back ends decode it:
+                            host HOST
+                            standard FIELD FIELD ...
+                            semicolon FIELD FIELD ...
+                          where each FIELD is NAMEHEX:VALUEHEX, the bytes of
+                          one decoded field in hex. "standard" is
+                          urllib.parse.parse_qsl as it is now (fields end at
+                          "&"); "semicolon" also ends fields at ";", the
+                          older form rule. The fields come from the query of
+                          the request target for a GET (split off with
+                          urllib.parse.urlsplit, which drops a fragment) and
+                          from the body for a POST. Everything is read as
+                          latin-1, so each byte (code page 936 bytes
+                          included) comes back as itself.
+
+Decoder: services_stand_in.py --decode
+  Reads lines of hex, each the bytes of a query string, and writes for each
+  two lines: its "standard" fields, then its "semicolon" fields, as above.
+
 The reply is chosen by the words in DIR/mode, read before each request:
 
   slow        send the body in small pieces with pauses, so the client
               handles window events between its reads
   echo        the short address ends in the last path segment of the long one
+  ok          the short address is http://HOST/ok, and tamlo.cn's page holds
+              nothing but its link
   no-marker   tamlo.cn answers with a page without the link markers
   empty-link  tamlo.cn's link text is empty: the end marker follows at once
   upper-case  tamlo.cn writes TARGET="_blank" in capitals
@@ -40,11 +64,14 @@ import re
 import sys
 import threading
 import time
+import urllib.parse
 
-# The start-up shared by every stand-in lives beside the web one (compiled
-# in memory only: the source tree may belong to another user).
+# The start-up shared by every stand-in lives beside the web one, the reply
+# table beside this file (compiled in memory only: the source tree may belong
+# to another user).
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web"))
+import stand_in_replies  # noqa: E402
 import stand_in_start  # noqa: E402
 
 STATE_DIR = "."
@@ -71,10 +98,12 @@ def short_address(host, long_url, mode):
     if "short-file" in mode:
         with open(os.path.join(STATE_DIR, "short"), "rb") as handle:
             return handle.read()
-    tag = {"tamlo.cn": b"abc", "dwz.cn": b"abc", "bailu.cn": b"xyz"}.get(host, b"abc")
+    tag = stand_in_replies.SHORT_PATHS.get(host, stand_in_replies.OTHER_SHORT_PATH)
     if "echo" in mode:
         segments = [s for s in re.split(rb"[/?=&]", long_url) if s]
         tag = segments[-1] if segments else b"none"
+    elif "ok" in mode:
+        tag = b"ok"
     return b"http://" + host.encode("ascii") + b"/" + tag
 
 
@@ -86,38 +115,37 @@ def json_string(raw, escape_slash=False):
     return text.encode("utf-8", "surrogateescape")
 
 
+def reply_case(host, mode):
+    cases = stand_in_replies.EVERY_HOST + stand_in_replies.REPLIES.get(host, stand_in_replies.OTHER_HOST)
+    return next(case for case in cases if case[0] is None or case[0] in mode)
+
+
 def reply_for(host, long_url, mode):
     if "fail-marked" in mode and b"fail" in long_url:
         mode = mode | {"no-member", "no-marker"}
+    _, content_type, template = reply_case(host, mode)
     short = short_address(host, long_url, mode)
-    if "empty-body" in mode:
-        return b"text/plain", b""
-    if host == "tamlo.cn":
-        if "no-marker" in mode:
-            return b"text/html", b"<html><body><p>error</p></body></html>"
-        if "empty-link" in mode:
-            return b"text/html", b'<strong><a href="x" target="_blank"></a></strong>'
-        if "upper-case" in mode:
-            return b"text/html", b'<strong><a href="x" TARGET="_blank">' + short + b"</a></strong>"
-        return b"text/html", (b'<html><body><p>OK</p><strong><a href="' + short + b'" target="_blank">' + short
-                              + b"</a></strong><p>again <a href=\"/x\" target=\"_blank\">second</a></strong></p>"
-                              + b"</body></html>")
-    if "not-json" in mode:
-        return b"text/html", b"<html><body>502 Bad Gateway</body></html>"
-    member = b"tinyurl" if host == "dwz.cn" else b"url"
-    if "null-member" in mode:
-        return b"application/json", b'{"status":0,"' + member + b'":null}'
-    if "empty-member" in mode:
-        return b"application/json", b'{"status":0,"' + member + b'":""}'
-    if host == "dwz.cn":
-        if "no-member" in mode:
-            return b"application/json", b'{"status":-1,"err_msg":"bad url"}'
-        return b"application/json", b'{"status":0,"tinyurl":' + json_string(short, escape_slash=True) + b'}'
-    if host == "bailu.cn":
-        if "no-member" in mode:
-            return b"application/json", b'{"code":1,"msg":"bad url"}'
-        return b"application/json", b'{"code":0,"url":' + json_string(short) + b'}'
-    return b"text/plain", b"unknown host"
+    values = {b"SHORT": short, b"JSON_SHORT": json_string(short),
+              b"JSON_SHORT_SLASHED": json_string(short, escape_slash=True)}
+    return content_type, re.sub(rb"\$([A-Z_]+)", lambda name: values[name.group(1)], template)
+
+
+def decode_fields(query, older_rule):
+    """The (name, value) byte pairs of a query string or form body."""
+    text = query.decode("latin-1")
+    if older_rule:
+        text = text.replace(";", "&")  # both end a field under that rule
+    pairs = urllib.parse.parse_qsl(text, keep_blank_values=True, encoding="latin-1", errors="strict")
+    return [(name.encode("latin-1"), value.encode("latin-1")) for name, value in pairs]
+
+
+def field_line(pairs):
+    return " ".join(name.hex() + ":" + value.hex() for name, value in pairs)
+
+
+def decoded_record(query):
+    return ("standard " + field_line(decode_fields(query, False)) + "\n"
+            + "semicolon " + field_line(decode_fields(query, True)) + "\n")
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -126,16 +154,26 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def log_message(self, format, *args):  # quiet: the test reads the records
         pass
 
+    def record(self, number, host, body):
+        raw = self.raw_requestline + str(self.headers).replace("\n", "\r\n").encode("latin-1") + body
+        with open(os.path.join(STATE_DIR, "request-%04d.txt" % number), "wb") as handle:
+            handle.write(raw)
+        if self.command == "POST":
+            query = body
+        else:
+            query = urllib.parse.urlsplit(self.path).query.encode("latin-1")
+        with open(os.path.join(STATE_DIR, "decoded-%04d.txt" % number), "w", encoding="ascii") as handle:
+            handle.write("host " + host + "\n" + decoded_record(query))
+
     def handle_request(self):
         global COUNTER
         length = int(self.headers.get("Content-Length") or 0)
         body = self.rfile.read(length) if length > 0 else b""
+        host = (self.headers.get("Host") or "").split(":")[0].lower()
         with COUNTER_LOCK:
             COUNTER += 1
             number = COUNTER
-        record = self.raw_requestline + str(self.headers).replace("\n", "\r\n").encode("latin-1") + body
-        with open(os.path.join(STATE_DIR, "request-%04d.txt" % number), "wb") as handle:
-            handle.write(record)
+        self.record(number, host, body)
 
         mode = read_mode()
         if "refuse" in mode:
@@ -145,11 +183,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             time.sleep(30)
             self.close_connection = True
             return
-        host = (self.headers.get("Host") or "").split(":")[0].lower()
         target = self.path.encode("latin-1")
         content_type, payload = reply_for(host, long_url_of(target, body), mode)
         self.send_response(200)
-        self.send_header("Content-Type", content_type.decode("ascii"))
+        self.send_header("Content-Type", content_type)
         self.send_header("Content-Length", str(len(payload)))
         self.send_header("Set-Cookie", "visit=%d; Path=/" % number)
         self.end_headers()
@@ -165,10 +202,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
     do_POST = handle_request
 
 
+def decode_lines():
+    for line in sys.stdin:
+        sys.stdout.write(decoded_record(bytes.fromhex(line.strip())))
+
+
 def main():
     global STATE_DIR
     parser = stand_in_start.add_service_arguments(argparse.ArgumentParser())
+    parser.add_argument("--decode", action="store_true")
     arguments = parser.parse_args()
+    if arguments.decode:
+        decode_lines()
+        return
     if not arguments.dir:
         parser.error("the stand-in needs --dir")
     STATE_DIR = arguments.dir
