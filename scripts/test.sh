@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets the machine up, checks the layering of src/, builds everything and runs
-# every test: the suites as built for use, the Debian package (built,
-# installed, run and purged), the same suites under AddressSanitizer and
+# every test: the suites as built for use, the Debian package (made from that
+# same build, installed, run and purged), the same suites under AddressSanitizer and
 # UBSan, every fuzz target for a short fixed time, the Windows build and its
 # suites under wine64 with its installer and zip (installed, run and
 # uninstalled), then the third-party notices against the built programs and
@@ -17,7 +17,9 @@ jobs="$(nproc)"
 bash scripts/check-layering.sh --self-test
 bash scripts/check-layering.sh
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DTAMLO_BENCHMARKS=ON
+# One build of the Linux sources, with the Debian package's flags, serves the
+# suites and the package.
+bash scripts/configure-build.sh
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
