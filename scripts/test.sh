@@ -46,8 +46,9 @@ stage_table() {
 }
 trap 'stage_table $?' EXIT
 
+# Every package at once, the Windows build's too: one apt-get transaction.
 stage setup
-bash scripts/setup.sh
+bash scripts/setup.sh --windows
 
 # The layers first: a violation needs no build to be seen.
 stage layering
