@@ -87,24 +87,29 @@ windows_files() {
 # differs from an earlier one of the same file only in its object file (the
 # program's main.cpp built into the program, a test and a benchmark) is the
 # same translation unit and is left out. Prints one "TREE<tab>FILE" line per
-# file to analyse.
+# file to analyse, the ones that include the most first (the size of the
+# dependency file the build wrote beside the object file), so that no large
+# one is left to run alone at the end.
 tidy_plan() {
   /usr/bin/python3 - "$@" <<'PYTHON'
 import json, os, re, shlex, sys
 
 work, root, narrow, pairs = sys.argv[1], sys.argv[2], os.environ.get("STYLE_TIDY_FILES", ""), sys.argv[3:]
+plan = []
 for tree, files in zip(pairs[0::2], pairs[1::2]):
     wanted = re.compile(f"^{re.escape(root)}/(?={narrow})({files})")
     with open(os.path.join(tree, "compile_commands.json"), encoding="utf-8") as database:
         entries = json.load(database)
-    kept, seen, order = [], set(), []
+    kept, seen, weights = [], set(), {}
     for entry in entries:
         path = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
         if not wanted.match(path):
             continue
         arguments = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
+        depfile = ""
         if "-o" in arguments:
             at = arguments.index("-o")
+            depfile = os.path.join(entry["directory"], arguments[at + 1] + ".d")
             arguments = arguments[:at] + arguments[at + 2:]
         # Its folder matters only to a relative path among its arguments.
         relative = any(not a.startswith(("-", "/")) and a != entry["file"] for a in arguments[1:])
@@ -113,13 +118,13 @@ for tree, files in zip(pairs[0::2], pairs[1::2]):
             continue
         seen.add(key)
         kept.append(entry)
-        if path not in order:
-            order.append(path)
+        weights[path] = weights.get(path, 0) + (os.path.getsize(depfile) if os.path.isfile(depfile) else 0)
     os.makedirs(os.path.join(work, tree), exist_ok=True)
     with open(os.path.join(work, tree, "compile_commands.json"), "w", encoding="utf-8") as database:
         json.dump(kept, database, indent=1)
-    for path in order:
-        print(f"{tree}\t{path}")
+    plan += [(weight, tree, path) for path, weight in weights.items()]
+for weight, tree, path in sorted(plan, key=lambda job: -job[0]):
+    print(f"{tree}\t{path}")
 PYTHON
 }
 
