@@ -4,5 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DTAMLO_BENCHMARKS=OFF >/dev/null
+# build/ as the test command and the package have it, so that neither
+# rebuilds it with other flags; only the program is built here.
+bash scripts/configure-build.sh >/dev/null
 cmake --build build -j "$(nproc)" --target tamlo_shorturl

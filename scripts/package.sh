@@ -1,24 +1,19 @@
 #!/usr/bin/env bash
-# Builds the Debian package build-package/tamlo-shorturl_<version>_amd64.deb:
-# the program alone, with Debian's hardening flags, installed under /usr.
+# Builds the Debian package build-package/tamlo-shorturl_<version>_amd64.deb
+# from build/, the tree the suites run on (scripts/configure-build.sh: Debian's
+# hardening flags, installed under /usr): the program and the files it ships
+# with are built there when they are not yet, the suites are not, and CPack
+# installs them into a staging folder of its own under build-package/.
 # Prints the package's path as its last line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
-# Debian's own compiler and linker flags (fortify, stack protector, relro,
-# bind-now), as a package built by its tools would have them.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CFLAGS)"
-cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
-ldflags="$(dpkg-buildflags --get LDFLAGS)"
-
-cmake -S . -B build-package -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DTAMLO_BENCHMARKS=OFF \
-  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_C_FLAGS="$cflags" -DCMAKE_CXX_FLAGS="$cxxflags" \
-  -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
-cmake --build build-package -j "$(nproc)" >/dev/null
+bash scripts/configure-build.sh >/dev/null
+cmake --build build -j "$(nproc)" --target package_contents >/dev/null
+mkdir -p build-package
 rm -f build-package/*.deb
-if ! (cd build-package && cpack -G DEB >cpack.log 2>&1); then
+if ! cpack -G DEB --config build/CPackConfig.cmake -B "$PWD/build-package" >build-package/cpack.log 2>&1; then
   cat build-package/cpack.log >&2
   exit 1
 fi

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the Debian package, checks it (lintian, the desktop entry, the
+# Builds the Debian package from build/ (scripts/package.sh), checks it (lintian, the desktop entry, the
 # AppStream metainfo, its file list against the install rules), installs it
 # with apt-get, runs the installed program (--version, --help, the window under
 # Xvfb, closed by an Esc key press) and purges it again, checking that nothing
@@ -57,10 +57,11 @@ else
 fi
 grep -v '^running with root privileges' "$work/lintian.log" | sed 's/^/    lintian: /' || true
 
-# The package holds exactly what the install rules install.
+# The package holds exactly what the install rules install (of build/, the
+# tree scripts/package.sh made it from).
 rm -rf "$work/destdir"
-DESTDIR="$work/destdir" cmake --install build-package >/dev/null
-sed "s|^$work/destdir||" build-package/install_manifest.txt | sort >"$work/manifest"
+DESTDIR="$work/destdir" cmake --install build >/dev/null
+sed "s|^$work/destdir||" build/install_manifest.txt | sort >"$work/manifest"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./|/|' | sort >"$work/packaged"
 check "package file list equals the install manifest" diff -u "$work/manifest" "$work/packaged"
 

@@ -31,7 +31,7 @@ googletest_upstream=1.12.1
 deps="${TAMLO_WINDOWS_DEPS:-$root/build-windows-deps}"
 prefix="$deps/prefix"
 toolchain="$root/cmake/mingw-w64-x86_64.cmake"
-jobs="${JOBS:-2}"
+jobs="${JOBS:-$(nproc)}"
 mkdir -p "$deps/sources" "$deps/build" "$deps/stamps" "$prefix"
 
 recipe_hash=$(cat "$0" "$toolchain" | sha256sum | cut -c1-16)
@@ -113,7 +113,7 @@ build_curl() {
   mark_current curl "$version"
 }
 
-build_sqlite() {
+build_sqlite3() {
   local version source build="$deps/build/sqlite3"
   version=$(revision served sqlite3 "$sqlite_upstream")
   is_current sqlite3 SQLite "$version" "newest Debian revision of $sqlite_upstream" && return
@@ -154,8 +154,22 @@ build_googletest() {
   mark_current googletest "$version"
 }
 
-build_sqlite
-build_qrencode
-build_googletest
-build_curl
+# The four side by side: a configure step, SQLite's amalgamation and its one
+# large file each keep one core busy, and the others use the rest. Each
+# writes its own log; a failure shows the end of it.
+names=(sqlite3 qrencode googletest curl)
+pids=()
+for name in "${names[@]}"; do
+  "build_$name" &
+  pids+=("$!")
+done
+failed=0
+for i in "${!names[@]}"; do
+  if ! wait "${pids[$i]}"; then
+    echo "windows-deps: ${names[$i]} failed; the end of $deps/build/${names[$i]}.log:" >&2
+    tail -n 40 "$deps/build/${names[$i]}.log" >&2 || true
+    failed=1
+  fi
+done
+[ "$failed" -eq 0 ]
 echo "windows-deps: ready in $prefix" >&2
