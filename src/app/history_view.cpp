@@ -15,6 +15,7 @@ std::string ServiceDisplayName(std::string_view key)
 std::vector<std::vector<std::string>> TypicalColumnTexts()
 {
     std::vector<std::string> services;
+    services.reserve(Services.size());
     for (const ServiceEntry& service : Services) {
         services.emplace_back(service.displayName);
     }
