@@ -22,6 +22,7 @@
 #include "json/json_wellformed.h"
 #include "json_reference.h"
 #include "text/code_page.h"
+#include "text/user_texts.h"
 
 namespace {
 
@@ -148,9 +149,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (!passes) {
         FUZZ_CHECK(doc.GetMember(Text("a")) == Text());
-        FUZZ_CHECK(doc.LastError().View() == tamlo::kStatusException);
+        FUZZ_CHECK(doc.LastError().View() == tamlo::GbkText(tamlo::UserText::ScriptException).View());
         FUZZ_CHECK(doc.AddMember(Text(), Text("1")) == Text());
-        FUZZ_CHECK(doc.LastError().View() == tamlo::kStatusException);
+        FUZZ_CHECK(doc.LastError().View() == tamlo::GbkText(tamlo::UserText::ScriptException).View());
         FUZZ_CHECK(doc.GetJsonText() == stored);
         return 0;
     }

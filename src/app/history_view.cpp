@@ -3,6 +3,7 @@
 #include "app/history_recording.h"
 #include "app/local_time.h"
 #include "services/service_table.h"
+#include "text/user_texts.h"
 
 namespace tamlo {
 
@@ -26,7 +27,8 @@ HistoryView::HistoryView(const HistoryStore& store, const std::optional<HistoryP
     : store_(store)
 {
     if (recordingProblem) {
-        recordingProblemText_ = "最近一次结果未记入历史：" + DescribeHistoryProblem(*recordingProblem);
+        recordingProblemText_ =
+            std::string(Utf8Text(UserText::HistoryNotRecorded)) + DescribeHistoryProblem(*recordingProblem);
     }
     problemText_ = recordingProblemText_;
 }

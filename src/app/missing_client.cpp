@@ -2,10 +2,11 @@
 
 #include <cstdlib>
 #include <string>
-#include <utility>
 
-#include "app/fatal_texts.h"
+#include "app/fatal_exit.h"
 #include "app/quick_exit.h"
+#include "text/code_page.h"
+#include "text/user_texts.h"
 #include "web/curl_binding.h"
 
 namespace tamlo {
@@ -32,12 +33,7 @@ void (*g_tellUser)(const Text&) = nullptr;
 
 Text MissingClientMessage(const char* libraryFile, const char* function)
 {
-    std::string message = "\xCE\xDE\xB7\xA8\xB4\xD3 ";  // "无法从 "
-    message += libraryFile;
-    message += " \xD4\xD8\xC8\xEB ";  // " 载入 "
-    message += function;
-    message += "\xA3\xAC\xB3\xCC\xD0\xF2\xBD\xAB\xBD\xE1\xCA\xF8";  // "，程序将结束"
-    return Text(std::move(message));
+    return Utf8ToGbk(Text(FillIn(UserText::MissingClient, {libraryFile, function})));
 }
 
 void InstallMissingClientPolicy(void (*tellUser)(const Text& message))

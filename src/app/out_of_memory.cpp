@@ -7,7 +7,7 @@
 #include <new>
 #include <thread>
 
-#include "app/fatal_texts.h"
+#include "app/fatal_exit.h"
 #include "app/quick_exit.h"
 
 // The out-of-memory policy, the same wherever memory runs out:

@@ -1,5 +1,7 @@
 #include "app/shorten_command.h"
 
+#include "text/user_texts.h"
+
 namespace tamlo {
 
 // By value on purpose (see the header): a nested command may change the window's pages.
@@ -13,7 +15,7 @@ void ShortenCommand(ShortenPage page)  // NOLINT(performance-unnecessary-value-p
         return;
     }
     if (longUrl->IsEmpty()) {
-        page.showMessage(Text(EmptySourceMessage), EmptySourceMessageFlags);
+        page.showMessage(GbkText(UserText::EmptySource), EmptySourceMessageFlags);
         return;
     }
     // The routine lets the window handle its events while it waits, so the

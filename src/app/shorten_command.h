@@ -26,9 +26,8 @@ struct ShortenPage {
     ServiceRoutine serviceRoutine;
 };
 
-// "原网址不能为空!" in code page 936.
-inline constexpr const char* EmptySourceMessage = "\xD4\xAD\xCD\xF8\xD6\xB7\xB2\xBB\xC4\xDC\xCE\xAA\xBF\xD5!";
-// One OK button and the error icon.
+// The flags of the box that says the source is empty (UserText::EmptySource):
+// one OK button and the error icon.
 inline constexpr int EmptySourceMessageFlags = 16;
 
 // Takes the page by value: a nested command may run while this one waits for

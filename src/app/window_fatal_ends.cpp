@@ -2,9 +2,10 @@
 
 #include <new>
 
-#include "app/fatal_texts.h"
+#include "app/fatal_exit.h"
 #include "app/missing_client.h"
 #include "app/out_of_memory.h"
+#include "text/user_texts.h"
 
 namespace tamlo {
 
@@ -12,14 +13,14 @@ namespace {
 
 ShowFatalMessage g_showFatal = nullptr;
 
-void ShowFatal(const char* message)
+void ShowFatal(const Text& message)
 {
     if (g_showFatal != nullptr) {
         g_showFatal(message);
     }
 }
 
-void TellOutOfMemory() { ShowFatal(OutOfMemoryMessage); }
+void TellOutOfMemory() { ShowFatal(GbkText(UserText::OutOfMemory)); }
 
 }  // namespace
 
@@ -27,7 +28,7 @@ void InstallWindowFatalEnds(ShowFatalMessage showFatal)
 {
     g_showFatal = showFatal;
     InstallOutOfMemoryPolicy(&TellOutOfMemory);
-    InstallMissingClientPolicy([](const Text& message) { ShowFatal(message.CStr()); });
+    InstallMissingClientPolicy([](const Text& message) { ShowFatal(message); });
 }
 
 int RunWithFatalEnds(int (*run)())
@@ -37,7 +38,7 @@ int RunWithFatalEnds(int (*run)())
     } catch (const std::bad_alloc&) {
         EndOnOutOfMemory();
     } catch (...) {
-        ShowFatal(WindowFailureMessage);
+        ShowFatal(GbkText(UserText::WindowFailure));
     }
     return FatalExitCode;
 }

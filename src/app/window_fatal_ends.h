@@ -5,11 +5,13 @@
 // start or its event loop throws each show the front end's fatal box (the
 // error icon, the caption "错误"), then end with exit code -1.
 
+#include "text/text.h"
+
 namespace tamlo {
 
-// `showFatal` shows one of the fatal texts (fatal_texts.h, code page 936) as
-// that box, or writes it to standard error where no box can be shown.
-using ShowFatalMessage = void (*)(const char* message);
+// `showFatal` shows a fatal text (code page 936) as that box, or writes it
+// to standard error where no box can be shown.
+using ShowFatalMessage = void (*)(const Text& message);
 
 // Installs the out-of-memory and missing-client ends with that box.
 void InstallWindowFatalEnds(ShowFatalMessage showFatal);

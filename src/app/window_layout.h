@@ -50,6 +50,10 @@ inline constexpr ControlLayout MainWindowControls[] = {
 inline constexpr int LaidOutPages = 3;
 // The red hint on page 3: "网址开头必须包含"Http"!".
 inline constexpr std::size_t HintControlIndex = 14;
+// The hint's face, where the system has it.
+inline constexpr const char* HintFontFace = "微软雅黑";
+// The tab control's name, as the window's other controls have theirs.
+inline constexpr const char* TabControlName = "选择夹1";
 
 struct PlacedControl {
     std::string name;      // UTF-8; the one to use

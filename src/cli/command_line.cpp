@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/fatal_texts.h"
+#include "app/fatal_exit.h"
 #include "app/history_recording.h"
 #include "app/local_time.h"
 #include "app/missing_client.h"
@@ -24,6 +24,7 @@
 #include "services/short_address.h"
 #include "text/code_page.h"
 #include "text/printable_text.h"
+#include "text/user_texts.h"
 
 namespace tamlo {
 
@@ -137,14 +138,15 @@ int Shorten(const CommandLineOptions& options, const HistoryStore& store)
         const Text result = longUrl.IsEmpty() ? Text() : routine(longUrl);
         progress.Wipe();
         if (longUrl.IsEmpty()) {
-            PrintLine(stderr, Name + GbkToUtf8(Text(EmptySourceMessage)));
+            PrintLine(stderr, Name + std::string(Utf8Text(UserText::EmptySource)));
             ++failures;
-        } else if (result == Text(ServiceFallbackText)) {
+        } else if (result == GbkText(UserText::ServiceFallback)) {
             PrintLine(stderr, Name + address + ": " + GbkToUtf8(result));
             ++failures;
         } else if (const std::optional<ShortAddressFault> fault = FindShortAddressFault(result)) {
             // What the reply held is not shown: it could be anything.
-            PrintLine(stderr, Name + address + ": " + GbkToUtf8(Text(ServiceFallbackText)) + FaultReason(*fault));
+            PrintLine(stderr,
+                      Name + address + ": " + std::string(Utf8Text(UserText::ServiceFallback)) + FaultReason(*fault));
             ++failures;
         } else {
             // Into the history first: a kill after the print never loses it.
@@ -200,7 +202,7 @@ int RunCommandLine(const std::vector<std::string>& arguments)
     try {
         return Run(arguments);
     } catch (const std::bad_alloc&) {
-        PrintLine(stderr, Name + GbkToUtf8(Text(OutOfMemoryMessage)));
+        PrintLine(stderr, Name + std::string(Utf8Text(UserText::OutOfMemory)));
     } catch (...) {
         PrintLine(stderr, std::string(Name) + "内部错误");
     }

@@ -291,11 +291,11 @@ public:
     Text SetLanguage(const Text& language) override
     {
         if (broken_) {
-            return Text(kStatusException);
+            return GbkText(UserText::ScriptException);
         }
         const Text lower = ToLowerCase(language);
         if (lower != Text("javascript") && lower != Text("jscript")) {
-            return Text(kStatusOtherFailure);
+            return GbkText(UserText::ScriptOtherFailure);
         }
         languageChosen_ = true;
         return Text();
@@ -304,22 +304,22 @@ public:
     Text AddCode(Text code) override
     {
         if (broken_) {
-            return Text(kStatusException);
+            return GbkText(UserText::ScriptException);
         }
         if (!languageChosen_) {
-            return Text(kStatusOtherFailure);
+            return GbkText(UserText::ScriptOtherFailure);
         }
         Text utf8;
         try {
             utf8 = ConvertCodePage(code, GbkCodePage, Utf8CodePage);
         } catch (const std::bad_alloc&) {
-            return Text(kStatusException);
+            return GbkText(UserText::ScriptException);
         }
         code = Text();  // only the engine's copy is needed from here on
         CodeArgs args{utf8.CStr(), utf8.Str().size(), &state_};
         const int rc = Guarded(AddCodeCall, &args);
         if (rc != DUK_EXEC_SUCCESS) {
-            return Text(kStatusException);
+            return GbkText(UserText::ScriptException);
         }
         return Text();
     }
@@ -328,25 +328,25 @@ public:
     {
         result = Text();
         if (broken_) {
-            return Text(kStatusException);
+            return GbkText(UserText::ScriptException);
         }
         if (!languageChosen_) {
-            return Text(kStatusOtherFailure);
+            return GbkText(UserText::ScriptOtherFailure);
         }
         Text name;
         try {
             name = ConvertCodePage(procedure, GbkCodePage, Utf8CodePage);
         } catch (const std::bad_alloc&) {
-            return Text(kStatusException);
+            return GbkText(UserText::ScriptException);
         }
         RunArgs args{name.CStr(), name.Str().size(), kRunError};
         const int rc = Guarded(RunCall, &args);
         if (rc != DUK_EXEC_SUCCESS) {
-            return Text(kStatusException);
+            return GbkText(UserText::ScriptException);
         }
         switch (args.outcome) {
         case kRunUndefined: return Text();
-        case kRunNull: return Text(kStatusResultMismatch);
+        case kRunNull: return GbkText(UserText::ScriptResultMismatch);
         case kRunValue: {
             duk_size_t length = 0;
             const char* bytes = duk_get_lstring(ctx_, -1, &length);
@@ -355,12 +355,12 @@ public:
                 result = EngineTextToGbk(std::string_view(bytes == nullptr ? "" : bytes, length));
             } catch (const std::bad_alloc&) {
                 duk_pop(ctx_);
-                return Text(kStatusException);
+                return GbkText(UserText::ScriptException);
             }
             duk_pop(ctx_);
             return Text();
         }
-        default: return Text(kStatusException);
+        default: return GbkText(UserText::ScriptException);
         }
     }
 

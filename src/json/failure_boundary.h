@@ -18,7 +18,7 @@ Result AtOperationBoundary(Operation&& operation, Result failure)
     try {
         return std::forward<Operation>(operation)();
     } catch (const std::bad_alloc&) {
-        SetCallStatus(Text(kStatusException));  // short enough to need no allocation
+        SetCallStatus(GbkText(UserText::ScriptException));  // short enough to need no allocation
         return failure;
     }
 }

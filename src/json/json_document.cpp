@@ -66,7 +66,7 @@ Text JsonDocument::LastError() const
     try {
         return CallStatus();
     } catch (const std::bad_alloc&) {
-        return Text(kStatusException);
+        return GbkText(UserText::ScriptException);
     }
 }
 
@@ -121,7 +121,7 @@ Text JsonDocument::RunPreparedScript(const Text& member, const Text& body)
     // The JSON text is pasted unquoted into the script: only a well-formed
     // one may reach the engine, and only one of a size a reply can have.
     if (jsonText_.Str().size() > kMaxJsonTextBytes || !IsWellFormedJson(jsonText_)) {
-        SetCallStatus(Text(kStatusException));
+        SetCallStatus(GbkText(UserText::ScriptException));
         return Text();
     }
     EngineAddCode(engine_, BuildScript(member, body));

@@ -7,15 +7,13 @@
 #include "json/json2_script.h"
 #include "json/json_document.h"
 #include "text/text_operations.h"
+#include "text/user_texts.h"
 
 namespace tamlo {
 
 namespace {
 
 constexpr const char* kSerialiseAndReturn = "var text1 = JSON.stringify(j);return text1;";
-// "JsonMod:开始位置错误" and "JsonMod:删除个数错误" in code page 936.
-constexpr const char* kBadStart = "JsonMod:\xbf\xaa\xca\xbc\xce\xbb\xd6\xc3\xb4\xed\xce\xf3";
-constexpr const char* kBadCount = "JsonMod:\xc9\xbe\xb3\xfd\xb8\xf6\xca\xfd\xb4\xed\xce\xf3";
 
 }  // namespace
 
@@ -57,10 +55,10 @@ Text JsonDocument::RemoveMembers(int kind, const Text& path, int start, int coun
                 removal = path.IsEmpty() ? std::string("j.") + call : "j." + path.Str() + "." + call;
             } else {
                 if (start < 0) {
-                    return Text(kBadStart);
+                    return GbkText(UserText::EditBadStart);
                 }
                 if (count < 0) {
-                    return Text(kBadCount);
+                    return GbkText(UserText::EditBadCount);
                 }
                 std::string splice = "splice(" + IntToText(start).Str() + "," + IntToText(count).Str();
                 for (const Text& item : items) {

@@ -12,18 +12,18 @@ thread_local Text t_callStatus;
 
 void EngineSetLanguage(const ScriptEngineRef& engine, const Text& language)
 {
-    t_callStatus = engine ? engine->SetLanguage(language) : Text(kStatusNoEngine);
+    t_callStatus = engine ? engine->SetLanguage(language) : GbkText(UserText::ScriptNoEngine);
 }
 
 void EngineAddCode(const ScriptEngineRef& engine, Text code)
 {
-    t_callStatus = engine ? engine->AddCode(std::move(code)) : Text(kStatusNoEngine);
+    t_callStatus = engine ? engine->AddCode(std::move(code)) : GbkText(UserText::ScriptNoEngine);
 }
 
 Text EngineRun(const ScriptEngineRef& engine, const Text& procedure)
 {
     if (!engine) {
-        t_callStatus = Text(kStatusNoEngine);
+        t_callStatus = GbkText(UserText::ScriptNoEngine);
         return Text();
     }
     Text result;

@@ -16,6 +16,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "qt/user_text.h"
+
 namespace tamlo {
 
 namespace {
@@ -31,14 +33,14 @@ HistoryDialog::HistoryDialog(const HistoryStore& store, const std::optional<Hist
     : QDialog(parent), view_(store, recordingProblem)
 {
     setObjectName(QStringLiteral("HistoryDialog"));
-    setWindowTitle(QString::fromUtf8("历史记录"));
+    setWindowTitle(ToQString(UserText::HistoryTitle));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(560, 320);
 
     auto* layout = new QVBoxLayout(this);
     filter_ = new QLineEdit(this);
     filter_->setObjectName(QStringLiteral("historyFilter"));
-    filter_->setPlaceholderText(QString::fromUtf8("筛选：原网址或短网址中的文字"));
+    filter_->setPlaceholderText(ToQString(UserText::HistoryFilterHint));
     filter_->setClearButtonEnabled(true);
     layout->addWidget(filter_);
 
@@ -54,8 +56,8 @@ HistoryDialog::HistoryDialog(const HistoryStore& store, const std::optional<Hist
 
     list_ = new QTreeWidget(this);
     list_->setObjectName(QStringLiteral("historyList"));
-    list_->setHeaderLabels({QString::fromUtf8("时间"), QString::fromUtf8("服务"), QString::fromUtf8("短网址"),
-                            QString::fromUtf8("原网址")});
+    list_->setHeaderLabels({ToQString(UserText::HistoryTimeColumn), ToQString(UserText::HistoryServiceColumn),
+                            ToQString(UserText::HistoryShortColumn), ToQString(UserText::HistorySourceColumn)});
     list_->setRootIsDecorated(false);
     list_->setUniformRowHeights(true);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -64,7 +66,7 @@ HistoryDialog::HistoryDialog(const HistoryStore& store, const std::optional<Hist
     layout->addWidget(list_);
 
     auto* bottom = new QHBoxLayout;
-    copied_ = new QLabel(QString::fromUtf8("已复制"), this);
+    copied_ = new QLabel(ToQString(UserText::HistoryCopied), this);
     copied_->setObjectName(QStringLiteral("historyCopied"));
     copied_->hide();
     bottom->addWidget(copied_);
@@ -72,14 +74,14 @@ HistoryDialog::HistoryDialog(const HistoryStore& store, const std::optional<Hist
     copiedTimer_->setSingleShot(true);
     copiedTimer_->setInterval(CopiedNoteMs);
     auto* buttons = new QDialogButtonBox(this);
-    copy_ = buttons->addButton(QString::fromUtf8("复制短网址"), QDialogButtonBox::ActionRole);
+    copy_ = buttons->addButton(ToQString(UserText::HistoryCopy), QDialogButtonBox::ActionRole);
     copy_->setObjectName(QStringLiteral("historyCopy"));
-    clear_ = buttons->addButton(QString::fromUtf8("清除历史"), QDialogButtonBox::DestructiveRole);
+    clear_ = buttons->addButton(ToQString(UserText::HistoryClear), QDialogButtonBox::DestructiveRole);
     clear_->setObjectName(QStringLiteral("historyClear"));
     // Enter copies; clearing is never what a stray Enter does.
     clear_->setAutoDefault(false);
     copy_->setDefault(true);
-    QPushButton* close = buttons->addButton(QString::fromUtf8("关闭"), QDialogButtonBox::RejectRole);
+    QPushButton* close = buttons->addButton(ToQString(UserText::Close), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("historyClose"));
     bottom->addWidget(buttons, 1);
     layout->addLayout(bottom);
@@ -137,7 +139,7 @@ void HistoryDialog::CopySelected()
 void HistoryDialog::ClearAfterConfirmation()
 {
     const QMessageBox::StandardButton answer =
-        QMessageBox::question(this, QString::fromUtf8("清除历史"), QString::fromUtf8("确定要清除全部历史记录吗？"),
+        QMessageBox::question(this, ToQString(UserText::HistoryClear), ToQString(UserText::HistoryClearQuestion),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes) {
         return;

@@ -21,6 +21,7 @@
 #include "qt/history_dialog.h"
 #include "qt/qr_dialog.h"
 #include "qt/show_message.h"
+#include "qt/user_text.h"
 #include "services/service_routines.h"
 #include "services/service_table.h"
 #include "services/short_address.h"
@@ -44,7 +45,7 @@ QFont ControlFont()
 QFont HintFont()
 {
     const QStringList families = QFontDatabase::families();
-    QString face = QString::fromUtf8("微软雅黑");
+    QString face = QString::fromUtf8(HintFontFace);
     if (!families.contains(face) && !families.contains(QStringLiteral("Microsoft YaHei"))) {
         face = families.contains(QStringLiteral("WenQuanYi Micro Hei")) ? QStringLiteral("WenQuanYi Micro Hei")
                                                                         : QString();
@@ -144,7 +145,7 @@ MainWindow::MainWindow(std::array<ServiceRoutine, ServiceCount> routines)
     setAutoFillBackground(true);
 
     tabs_ = new QTabWidget(this);
-    tabs_->setObjectName(QString::fromUtf8("选择夹1"));
+    tabs_->setObjectName(QString::fromUtf8(TabControlName));
     tabs_->setGeometry(0, 0, ClientWidth, ClientHeight);
     for (const ServiceEntry& service : Services) {
         auto* page = new QWidget(tabs_);
@@ -184,7 +185,7 @@ MainWindow::MainWindow(std::array<ServiceRoutine, ServiceCount> routines)
         pageControls_.at(static_cast<std::size_t>(layout.page - 1)).push_back(control);
     }
 
-    auto* hint = findChild<QLabel*>(QString::fromUtf8("透明标签7"));
+    auto* hint = findChild<QLabel*>(QString::fromUtf8(MainWindowControls[HintControlIndex].name));
     hint->setFont(HintFont());
     QPalette hintPalette = hint->palette();
     hintPalette.setColor(QPalette::WindowText, QColor(255, 0, 0));
@@ -220,14 +221,14 @@ std::unique_ptr<QMenu> MainWindow::ResultBoxMenu(QLineEdit& box)
     // Only a short address goes on into a QR code: not the fallback text,
     // nor whatever else a reply held.
     if (IsShortAddress(GetBoxText(box))) {
-        QAction* qr = menu->addAction(QString::fromUtf8("二维码…"));
+        QAction* qr = menu->addAction(ToQString(UserText::MenuQrCode));
         connect(qr, &QAction::triggered, this, [this, address = box.text()] {
             auto* dialog = new QrDialog(address, this);
             dialog->show();
         });
     }
     if (history_ != nullptr) {
-        QAction* history = menu->addAction(QString::fromUtf8("历史记录…"));
+        QAction* history = menu->addAction(ToQString(UserText::MenuHistory));
         connect(history, &QAction::triggered, this, [this] {
             auto* dialog = new HistoryDialog(*history_, recording_->LastRecordingProblem(), this);
             dialog->show();

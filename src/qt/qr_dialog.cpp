@@ -21,6 +21,7 @@
 #include "app/qr_picture.h"
 #include "app/save_folder.h"
 #include "qt/qr_image.h"
+#include "qt/user_text.h"
 
 namespace tamlo {
 
@@ -45,7 +46,7 @@ QrDialog::QrDialog(const QString& address, QWidget* parent)
     : QDialog(parent), address_(address), image_(QrCodeImage(address))
 {
     setObjectName(QStringLiteral("QrDialog"));
-    setWindowTitle(QString::fromUtf8("二维码"));
+    setWindowTitle(ToQString(UserText::QrTitle));
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto* layout = new QVBoxLayout(this);
@@ -57,7 +58,7 @@ QrDialog::QrDialog(const QString& address, QWidget* parent)
         picture->setPixmap(pixmap);
         picture->setFixedSize(pixmap.size());
     } else {
-        picture->setText(QString::fromUtf8("网址太长，无法生成二维码"));
+        picture->setText(ToQString(UserText::QrTooLong));
     }
     layout->addWidget(picture, 0, Qt::AlignHCenter);
 
@@ -79,10 +80,10 @@ QrDialog::QrDialog(const QString& address, QWidget* parent)
     savedWidth_ = 2 * std::max({QrTargetSide, picture->sizeHint().width(), text->sizeHint().width()});
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* save = buttons->addButton(QString::fromUtf8("保存…"), QDialogButtonBox::ActionRole);
+    QPushButton* save = buttons->addButton(ToQString(UserText::QrSave), QDialogButtonBox::ActionRole);
     save->setObjectName(QStringLiteral("qrSave"));
     save->setEnabled(image_.has_value());
-    QPushButton* close = buttons->addButton(QString::fromUtf8("关闭"), QDialogButtonBox::RejectRole);
+    QPushButton* close = buttons->addButton(ToQString(UserText::Close), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("qrClose"));
     connect(save, &QPushButton::clicked, this, &QrDialog::OpenSaveDialog);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -118,7 +119,7 @@ bool QrDialog::SaveTo(const QString& path) const
 QFileDialog* QrDialog::OpenSaveDialog()
 {
     auto* dialog =
-        new QFileDialog(this, QString::fromUtf8("保存二维码"), QrSaveFolder(), QString::fromUtf8("PNG 图片 (*.png)"));
+        new QFileDialog(this, ToQString(UserText::QrSaveTitle), QrSaveFolder(), ToQString(UserText::QrPngFiles));
     dialog->setObjectName(QStringLiteral("qrSaveDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
@@ -133,12 +134,12 @@ void QrDialog::SaveChosen(const QString& path)
 {
     if (!SaveTo(path)) {
         saved_->hide();
-        QMessageBox::warning(this, windowTitle(), QString::fromUtf8("无法保存文件：") + QDir::toNativeSeparators(path));
+        QMessageBox::warning(this, windowTitle(), ToQString(UserText::QrCannotSave) + QDir::toNativeSeparators(path));
         return;
     }
     RememberSaveFolder(PathOf(QFileInfo(path).absolutePath()));
     const QString where = QDir::toNativeSeparators(path);
-    const QString prefix = QString::fromUtf8("已保存到 ");
+    const QString prefix = ToQString(UserText::QrSavedTo);
     const QFontMetrics metrics = saved_->fontMetrics();
     saved_->setText(prefix +
                     metrics.elidedText(where, Qt::ElideMiddle, savedWidth_ - metrics.horizontalAdvance(prefix)));

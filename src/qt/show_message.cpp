@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "qt/box_text.h"
+#include "text/user_texts.h"
 
 namespace tamlo {
 
@@ -45,7 +46,7 @@ MessageResult ShowMessage(const Text& text, int flags, const std::optional<Text>
 {
     QMessageBox box;  // no owner window
     box.setWindowModality(Qt::ApplicationModal);
-    box.setWindowTitle(GbkToQString(caption.has_value() ? *caption : Text(DefaultMessageCaption)));
+    box.setWindowTitle(GbkToQString(caption.has_value() ? *caption : GbkText(UserText::MessageCaption)));
     box.setText(GbkToQString(text));
     box.setTextFormat(Qt::PlainText);
     box.setIcon(IconFor(flags));

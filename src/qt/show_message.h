@@ -20,9 +20,6 @@ enum class MessageResult {
     No = 7,
 };
 
-// "信息：" in code page 936: the title when no caption is given.
-inline constexpr const char* DefaultMessageCaption = "\xD0\xC5\xCF\xA2\xA3\xBA";
-
 // flags: buttons in the low four bits (0 OK, 1 OK/Cancel, 2 Abort/Retry/
 // Ignore, 3 Yes/No/Cancel, 4 Yes/No, 5 Retry/Cancel), the icon in the next
 // four (0x10 critical, 0x20 question, 0x30 warning, 0x40 information).

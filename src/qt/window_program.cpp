@@ -8,7 +8,7 @@
 #include <QScreen>
 #include <QTranslator>
 
-#include "app/fatal_texts.h"
+#include "app/fatal_exit.h"
 #include "app/out_of_memory.h"
 #include "app/window_fatal_ends.h"
 #include "history/history_location.h"
@@ -18,22 +18,20 @@
 #include "qt/qt_translations.h"
 #include "qt/show_message.h"
 #include "text/code_page.h"
+#include "text/user_texts.h"
 
 namespace tamlo {
 
 namespace {
 
-// "错误" in code page 936.
-constexpr const char* FatalCaption = "\xB4\xED\xCE\xF3";
-
 // The box while the application exists; before it, or once it is gone,
 // standard error is all there is.
-void ShowFatalError(const char* message)
+void ShowFatalError(const Text& message)
 {
     if (QApplication::instance() != nullptr) {
-        ShowMessage(Text(message), 16, Text(FatalCaption));
+        ShowMessage(message, 16, GbkText(UserText::ErrorCaption));
     } else {
-        std::fputs(("tamlo_shorturl: " + GbkToUtf8(Text(message)) + "\n").c_str(), stderr);
+        std::fputs(("tamlo_shorturl: " + GbkToUtf8(message) + "\n").c_str(), stderr);
     }
 }
 
@@ -41,7 +39,7 @@ void ShowFatalError(const char* message)
 int RunWindow()
 {
     if (QGuiApplication::primaryScreen() == nullptr) {
-        ShowFatalError(WindowFailureMessage);
+        ShowFatalError(GbkText(UserText::WindowFailure));
         return FatalExitCode;
     }
     // Lives in this frame until after the loop; its documents' shutdown step
@@ -81,7 +79,7 @@ int RunInApplication(int argc, char** argv, int (*run)())
         // The application itself could not be built: standard error only.
         EndOnOutOfMemory();
     } catch (...) {
-        ShowFatalError(WindowFailureMessage);
+        ShowFatalError(GbkText(UserText::WindowFailure));
     }
     return FatalExitCode;
 }

@@ -7,6 +7,7 @@
 #include "services/text_between.h"
 #include "services/url_value_encoding.h"
 #include "text/text_operations.h"
+#include "text/user_texts.h"
 #include "web/web_fetch.h"
 
 namespace tamlo {
@@ -23,7 +24,7 @@ static_assert(*TamloServiceHost != '\0' && *BaiduServiceHost != '\0' && *BailuSe
 Text OrFallback(Text shortUrl)
 {
     if (shortUrl.IsEmpty()) {
-        return Text(ServiceFallbackText);
+        return GbkText(UserText::ServiceFallback);
     }
     return shortUrl;
 }
@@ -63,7 +64,7 @@ Text OrFallbackOnFailedAllocation(Routine&& routine)
     try {
         return std::forward<Routine>(routine)();
     } catch (const std::bad_alloc&) {
-        return Text(ServiceFallbackText);
+        return GbkText(UserText::ServiceFallback);
     }
 }
 

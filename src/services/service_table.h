@@ -26,7 +26,7 @@ struct ServiceEntry {
     const char* commandLineName;  // --service NAME
     const char* displayName;      // UTF-8, as the tab shows it
     const char* host;
-    // Never fails: every failure comes back as ServiceFallbackText.
+    // Never fails: every failure comes back as UserText::ServiceFallback.
     Text (*shorten)(const ServiceReplies& replies, const Text& longUrl);
 };
 

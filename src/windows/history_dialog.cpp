@@ -66,7 +66,7 @@ HWND HistoryDialog::Open(HWND owner, const HistoryStore& store, const std::optio
         return nullptr;
     }
     auto* dialog = new HistoryDialog(store, recordingProblem);
-    const HWND window = CreateSelfOwnedDialog(DialogClassName, L"历史记录", owner, dialog);
+    const HWND window = CreateSelfOwnedDialog(DialogClassName, ToWide(UserText::HistoryTitle).c_str(), owner, dialog);
     if (window == nullptr) {
         return nullptr;
     }
@@ -84,23 +84,23 @@ void HistoryDialog::CreateControls()
         return AddControl(window_, className, text, style, id, font_.Get(), RECT{0, 0, 10, 10}, exStyle);
     };
     const HWND filter = add(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, FilterId);
-    SendMessageW(filter, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"筛选：原网址或短网址中的文字"));
+    SendMessageW(filter, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(ToWide(UserText::HistoryFilterHint).c_str()));
     add(0, L"STATIC", L"", SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL, ProblemId);
     const HWND list = add(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
                           WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER, ListId);
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-    AddColumn(list, 0, L"时间");
-    AddColumn(list, 1, L"服务");
-    AddColumn(list, 2, L"短网址");
-    AddColumn(list, 3, L"原网址");
+    AddColumn(list, 0, ToWide(UserText::HistoryTimeColumn).c_str());
+    AddColumn(list, 1, ToWide(UserText::HistoryServiceColumn).c_str());
+    AddColumn(list, 2, ToWide(UserText::HistoryShortColumn).c_str());
+    AddColumn(list, 3, ToWide(UserText::HistorySourceColumn).c_str());
     SetColumnWidths();
-    const HWND copied = add(0, L"STATIC", L"已复制", SS_LEFT | SS_CENTERIMAGE, CopiedId);
+    const HWND copied = add(0, L"STATIC", ToWide(UserText::HistoryCopied).c_str(), SS_LEFT | SS_CENTERIMAGE, CopiedId);
     ShowWindow(copied, SW_HIDE);
     // Enter copies (the default button); clearing is never what a stray
     // Enter does.
-    add(0, L"BUTTON", L"复制短网址", WS_TABSTOP | BS_DEFPUSHBUTTON, CopyId);
-    add(0, L"BUTTON", L"清除历史", WS_TABSTOP | BS_PUSHBUTTON, ClearId);
-    add(0, L"BUTTON", L"关闭", WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL);
+    add(0, L"BUTTON", ToWide(UserText::HistoryCopy).c_str(), WS_TABSTOP | BS_DEFPUSHBUTTON, CopyId);
+    add(0, L"BUTTON", ToWide(UserText::HistoryClear).c_str(), WS_TABSTOP | BS_PUSHBUTTON, ClearId);
+    add(0, L"BUTTON", ToWide(UserText::Close).c_str(), WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL);
 
     const SIZE frame = FrameSizeAround(window_, Scaled(ClientWidthAt96, dpi_), Scaled(ClientHeightAt96, dpi_), dpi_);
     RECT owner{};
@@ -229,8 +229,8 @@ void HistoryDialog::HideCopiedNote()
 
 void HistoryDialog::ClearAfterConfirmation()
 {
-    if (MessageBoxW(window_, L"确定要清除全部历史记录吗？", L"清除历史", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) !=
-        IDYES) {
+    if (MessageBoxW(window_, ToWide(UserText::HistoryClearQuestion).c_str(), ToWide(UserText::HistoryClear).c_str(),
+                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
         return;
     }
     view_.Clear(WideToUtf8(WindowText(GetDlgItem(window_, FilterId))));

@@ -42,7 +42,7 @@ OwnedFont CreateHintFont(UINT dpi)
 {
     return OwnedFont(CreateFontW(-Scaled(12, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET,
                                  OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH | FF_SWISS,
-                                 L"微软雅黑"));
+                                 Utf8ToWide(HintFontFace).c_str()));
 }
 
 HWND CreateControl(HWND parent, const ControlLayout& layout, int id)
@@ -137,7 +137,7 @@ bool MainWindow::CreateControls()
     if (tabs_ == nullptr) {
         return false;
     }
-    SetWindowTextW(tabs_, L"选择夹1");
+    SetWindowTextW(tabs_, Utf8ToWide(TabControlName).c_str());
     // The page controls talk to their parent, the tab control: it passes
     // their commands and colour questions on to the window.
     SetWindowSubclass(tabs_, &MainWindow::TabsProcedure, 0, reinterpret_cast<DWORD_PTR>(this));

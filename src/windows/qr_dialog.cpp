@@ -17,7 +17,6 @@ namespace {
 
 const wchar_t* const DialogClassName = L"TamloShortUrlQrDialog";
 const wchar_t* const PictureClassName = L"TamloShortUrlQrPicture";
-const wchar_t* const TooLongText = L"网址太长，无法生成二维码";
 
 // At 96 DPI.
 constexpr int Margin = 12;
@@ -74,7 +73,7 @@ HWND QrDialog::Open(HWND owner, const std::wstring& address)
         return nullptr;
     }
     auto* dialog = new QrDialog(address);
-    const HWND window = CreateSelfOwnedDialog(DialogClassName, L"二维码", owner, dialog);
+    const HWND window = CreateSelfOwnedDialog(DialogClassName, ToWide(UserText::QrTitle).c_str(), owner, dialog);
     if (window == nullptr) {
         return nullptr;
     }
@@ -93,15 +92,15 @@ void QrDialog::CreateControls()
     if (picture_) {
         add(PictureClassName, L"", 0, PictureId);
     } else {
-        add(L"STATIC", TooLongText, SS_CENTER | SS_NOPREFIX, PictureId);
+        add(L"STATIC", ToWide(UserText::QrTooLong).c_str(), SS_CENTER | SS_NOPREFIX, PictureId);
     }
     add(L"EDIT", address_.c_str(), ES_CENTER | ES_READONLY | ES_AUTOHSCROLL, AddressId);
     // Hidden until a save succeeds; a deep path is cut in the middle.
     const HWND saved = add(L"STATIC", L"", SS_CENTER | SS_NOPREFIX | SS_PATHELLIPSIS, SavedId);
     ShowWindow(saved, SW_HIDE);
-    const HWND save = add(L"BUTTON", L"保存…", WS_TABSTOP | BS_PUSHBUTTON, SaveId);
+    const HWND save = add(L"BUTTON", ToWide(UserText::QrSave).c_str(), WS_TABSTOP | BS_PUSHBUTTON, SaveId);
     EnableWindow(save, picture_.has_value() ? TRUE : FALSE);
-    add(L"BUTTON", L"关闭", WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL);
+    add(L"BUTTON", ToWide(UserText::Close).c_str(), WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL);
 
     const SIZE client = Arrange(dpi_, font_.Get(), true);
     const SIZE frame = FrameSizeAround(window_, client.cx, client.cy, dpi_);
@@ -119,8 +118,9 @@ SIZE QrDialog::Arrange(UINT dpi, HFONT font, bool place)
     const int gap = Scaled(Gap, dpi);
     const int line = Scaled(LineHeight, dpi);
     const int pictureSide = picture_ ? picture_->side : Scaled(QrTargetSide, dpi);
-    const int width =
-        std::max({pictureSide, TextWidth(window_, font, address_), TextWidth(window_, font, TooLongText)}) + 2 * margin;
+    const int width = std::max({pictureSide, TextWidth(window_, font, address_),
+                                TextWidth(window_, font, ToWide(UserText::QrTooLong))}) +
+                      2 * margin;
     const int contentWidth = width - 2 * margin;
     const auto put = [this, place](int id, int left, int top, int w, int h) {
         if (place) {
@@ -175,11 +175,14 @@ void QrDialog::Save()
     OPENFILENAMEW choice{};
     choice.lStructSize = sizeof choice;
     choice.hwndOwner = window_;
-    choice.lpstrFilter = L"PNG 图片 (*.png)\0*.png\0";
+    // The filter's name and pattern, each ended by a zero, then a zero to end the list.
+    const std::wstring filter = ToWide(UserText::QrPngFiles) + L'\0' + L"*.png" + L'\0';
+    const std::wstring title = ToWide(UserText::QrSaveTitle);
+    choice.lpstrFilter = filter.c_str();
     choice.lpstrFile = file.data();
     choice.nMaxFile = static_cast<DWORD>(file.size());
     choice.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-    choice.lpstrTitle = L"保存二维码";
+    choice.lpstrTitle = title.c_str();
     choice.lpstrDefExt = L"png";
     choice.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
     if (GetSaveFileNameW(&choice) == 0) {
@@ -189,11 +192,12 @@ void QrDialog::Save()
     const HWND saved = GetDlgItem(window_, SavedId);
     if (!WritePngFile(path, picture_->side, picture_->side, picture_->bgra)) {
         ShowWindow(saved, SW_HIDE);
-        MessageBoxW(window_, (L"无法保存文件：" + path.wstring()).c_str(), L"二维码", MB_OK | MB_ICONWARNING);
+        MessageBoxW(window_, (ToWide(UserText::QrCannotSave) + path.wstring()).c_str(),
+                    ToWide(UserText::QrTitle).c_str(), MB_OK | MB_ICONWARNING);
         return;
     }
     RememberSaveFolder(path.parent_path());
-    SetWindowTextW(saved, (L"已保存到 " + path.wstring()).c_str());
+    SetWindowTextW(saved, (ToWide(UserText::QrSavedTo) + path.wstring()).c_str());
     ShowWindow(saved, SW_SHOW);
 }
 

@@ -8,6 +8,7 @@
 #include "windows/history_dialog.h"
 #include "windows/main_window.h"
 #include "windows/qr_dialog.h"
+#include "windows/wide_text.h"
 
 namespace tamlo {
 
@@ -19,17 +20,19 @@ OwnedMenu MainWindow::ResultBoxMenu(HWND box) const
     SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     const bool hasText = GetWindowTextLengthW(box) > 0;
     // A read-only box's own entries, as the Linux window's menu has them.
-    AppendMenuW(menu.Get(), MF_STRING | (start != end ? MF_ENABLED : MF_GRAYED), MenuCopy, L"复制(&C)\tCtrl+C");
+    AppendMenuW(menu.Get(), MF_STRING | (start != end ? MF_ENABLED : MF_GRAYED), MenuCopy,
+                ToWide(UserText::MenuCopy).c_str());
     AppendMenuW(menu.Get(), MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu.Get(), MF_STRING | (hasText ? MF_ENABLED : MF_GRAYED), MenuSelectAll, L"全选(&A)\tCtrl+A");
+    AppendMenuW(menu.Get(), MF_STRING | (hasText ? MF_ENABLED : MF_GRAYED), MenuSelectAll,
+                ToWide(UserText::MenuSelectAll).c_str());
     AppendMenuW(menu.Get(), MF_SEPARATOR, 0, nullptr);
     // Only a short address goes on into a QR code: not the fallback text,
     // nor whatever else a reply held.
     if (IsShortAddress(GetBoxText(box))) {
-        AppendMenuW(menu.Get(), MF_STRING, MenuQrCode, L"二维码…");
+        AppendMenuW(menu.Get(), MF_STRING, MenuQrCode, ToWide(UserText::MenuQrCode).c_str());
     }
     if (history_ != nullptr) {
-        AppendMenuW(menu.Get(), MF_STRING, MenuHistory, L"历史记录…");
+        AppendMenuW(menu.Get(), MF_STRING, MenuHistory, ToWide(UserText::MenuHistory).c_str());
     }
     return menu;
 }

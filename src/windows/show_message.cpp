@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "text/user_texts.h"
 #include "windows/wide_text.h"
 
 namespace tamlo {
@@ -13,7 +14,7 @@ int ShowMessage(const Text& text, int flags, const std::optional<Text>& caption)
         type |= MB_TASKMODAL;
     }
     const std::wstring wideText = GbkToWide(text);
-    const std::wstring wideCaption = GbkToWide(caption.has_value() ? *caption : Text(DefaultMessageCaption));
+    const std::wstring wideCaption = GbkToWide(caption.has_value() ? *caption : GbkText(UserText::MessageCaption));
     return MessageBoxW(nullptr, wideText.c_str(), wideCaption.c_str(), type);
 }
 

@@ -9,9 +9,6 @@
 
 namespace tamlo {
 
-// "信息：" in code page 936: the title when no caption is given.
-inline constexpr const char* DefaultMessageCaption = "\xD0\xC5\xCF\xA2\xA3\xBA";
-
 // flags: MessageBox's type bits (buttons in the low four, the icon in the
 // next four). MB_TASKMODAL is added unless MB_SYSTEMMODAL is asked for.
 // Returns the button that closed the box (IDOK, IDCANCEL, ...).

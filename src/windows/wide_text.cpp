@@ -12,4 +12,6 @@ std::wstring GbkToWide(const Text& gbk) { return Utf8ToWide(ConvertCodePage(gbk,
 
 Text WideToGbk(std::wstring_view wide) { return Utf8ToGbk(Text(WideToUtf8(wide))); }
 
+std::wstring ToWide(UserText text) { return Utf8ToWide(Utf8Text(text)); }
+
 }  // namespace tamlo

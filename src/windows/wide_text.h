@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "text/text.h"
+#include "text/user_texts.h"
 #include "text/utf16.h"
 
 namespace tamlo {
@@ -15,5 +16,8 @@ namespace tamlo {
 std::wstring GbkToWide(const Text& gbk);
 // Characters that code page 936 lacks come out as '?'.
 Text WideToGbk(std::wstring_view wide);
+
+// A catalogue text as the W functions take it.
+std::wstring ToWide(UserText text);
 
 }  // namespace tamlo

@@ -1,5 +1,6 @@
 #include "windows/window_launch.h"
 
+#include "text/user_texts.h"
 #include "text/utf16.h"
 #include "windows/command_line_arguments.h"
 
@@ -76,7 +77,7 @@ std::string StartWindowProgram()
 {
     const std::wstring own = OwnProgramPath();
     if (own.empty()) {
-        return "无法确定本程序的位置（" + SystemMessage(GetLastError()) + "）";
+        return FillIn(UserText::LaunchNoOwnPath, {SystemMessage(GetLastError())});
     }
     const std::wstring window = WindowProgramBeside(own);
     // The window's own argv[0]: its path, quoted (it may hold spaces).
@@ -87,7 +88,9 @@ std::string StartWindowProgram()
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(window.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &process)) {
-        return "无法启动窗口程序 " + WideToUtf8(window.c_str()) + "（" + SystemMessage(GetLastError()) + "）";
+        // Read before the conversion below can set another.
+        const DWORD error = GetLastError();
+        return FillIn(UserText::LaunchCannotStart, {WideToUtf8(window), SystemMessage(error)});
     }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);

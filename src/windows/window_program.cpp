@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "app/fatal_texts.h"
+#include "app/fatal_exit.h"
 #include "app/window_fatal_ends.h"
 #include "cli/command_line.h"
 #include "history/history_location.h"
+#include "text/user_texts.h"
 #include "windows/command_line_arguments.h"
 #include "windows/message_pump.h"
 #include "windows/program_composition.h"
@@ -23,10 +24,10 @@ namespace tamlo {
 
 namespace {
 
-// "错误" in code page 936.
-constexpr const char* FatalCaption = "\xB4\xED\xCE\xF3";
-
-void ShowFatalError(const char* message) { ShowMessage(Text(message), MB_OK | MB_ICONERROR, Text(FatalCaption)); }
+void ShowFatalError(const Text& message)
+{
+    ShowMessage(message, MB_OK | MB_ICONERROR, GbkText(UserText::ErrorCaption));
+}
 
 // OLE on the GUI thread for the whole run: the shell's save dialog and the
 // image encoder are COM objects.
@@ -54,7 +55,7 @@ int RunWindow()
     ProgramComposition program(DefaultHistoryFile());
     MainWindow& window = program.Window();
     if (!window.IsCreated()) {
-        ShowFatalError(WindowFailureMessage);
+        ShowFatalError(GbkText(UserText::WindowFailure));
         return FatalExitCode;
     }
     window.CentreAndShow();

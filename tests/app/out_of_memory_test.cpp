@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/fatal_texts.h"
+#include "app/fatal_exit.h"
 #include "app/program_documents.h"
 #include "app/quick_exit.h"
 #include "json/json_document.h"

@@ -1,6 +1,7 @@
 // The command's flow over a page of plain values: what it reads, what it
 // hands the routine, what it writes and when it speaks, with no window.
 #include "app/shorten_command.h"
+#include "text/user_texts.h"
 
 #include <optional>
 #include <string>
@@ -43,7 +44,7 @@ TEST(ShortenCommandTest, EmptySourceShowsTheMessageAndTouchesNothingElse)
     recorded.source = Text();
     recorded.result = Text("earlier");
     ShortenCommand(recorded.Page());
-    EXPECT_EQ(recorded.messages, std::vector<std::string>{EmptySourceMessage});
+    EXPECT_EQ(recorded.messages, std::vector<std::string>{GbkText(UserText::EmptySource).Str()});
     EXPECT_EQ(recorded.messageFlags, std::vector<int>{16});
     EXPECT_TRUE(recorded.routineCalls.empty());
     EXPECT_EQ(recorded.result, Text("earlier"));

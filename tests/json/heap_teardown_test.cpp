@@ -28,6 +28,7 @@
 
 #include "json/duktape_engine.h"
 #include "json/json_document.h"
+#include "text/user_texts.h"
 
 namespace tamlo {
 namespace {
@@ -239,7 +240,7 @@ TEST(HeapTeardownTest, DuktapeFinRefusesInThisEngine)
     // A harmless finalizer on a held object: with finalizers the query would answer "set".
     EXPECT_EQ(doc.GetMember(Text("a,(function(){var o={};Duktape.fin(o,function(){});kept=o;return 'set';})()")),
               Text());
-    EXPECT_EQ(doc.LastError(), Text(kStatusException));
+    EXPECT_EQ(doc.LastError(), GbkText(UserText::ScriptException));
     EXPECT_EQ(doc.GetMember(Text("a,(function(){return typeof Duktape.fin;})()")), Text("function"));
 }
 

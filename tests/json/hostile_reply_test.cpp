@@ -10,6 +10,7 @@
 #include "json/json_document.h"
 #include "json/json_wellformed.h"
 #include "support/lateness_watch.h"
+#include "text/user_texts.h"
 
 namespace tamlo {
 namespace {
@@ -17,7 +18,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-const Text kException(kStatusException);
+const Text kException(GbkText(UserText::ScriptException));
 // Room above the bound for the engine to notice it (the clock is asked every
 // so many thousand instructions, slower under the sanitizers) and unwind.
 // What a LatenessWatch saw in the same interval is added where it is used.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "json/script_engine.h"
+#include "text/user_texts.h"
 
 namespace tamlo {
 
@@ -93,7 +94,7 @@ TEST(Json2ParseTest, RejectsWhatIsNotJson)
 {
     for (const char* text : {"{a:1}", "[1,]", "'x'", "01", "[1] x", "\"\\\\x41\""}) {
         EXPECT_EQ(RunWithJson2("", std::string("JSON.parse('") + text + "')"), Text()) << text;
-        EXPECT_EQ(CallStatus(), Text(kStatusException)) << text;
+        EXPECT_EQ(CallStatus(), GbkText(UserText::ScriptException)) << text;
     }
 }
 

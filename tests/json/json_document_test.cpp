@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "text/user_texts.h"
 #include "text_printer.h"
 
 #include <memory>
@@ -11,9 +12,9 @@
 namespace tamlo {
 namespace {
 
-const Text kException(kStatusException);
-const Text kMismatch(kStatusResultMismatch);
-const Text kNoEngine(kStatusNoEngine);
+const Text kException(GbkText(UserText::ScriptException));
+const Text kMismatch(GbkText(UserText::ScriptResultMismatch));
+const Text kNoEngine(GbkText(UserText::ScriptNoEngine));
 
 struct MemberCase {
     const char* name;

@@ -9,11 +9,12 @@
 
 #include "json/json2_script.h"
 #include "json/json_document.h"
+#include "text/user_texts.h"
 
 namespace tamlo {
 namespace {
 
-const Text kException(kStatusException);
+const Text kException(GbkText(UserText::ScriptException));
 const Text kBadStart("JsonMod:\xbf\xaa\xca\xbc\xce\xbb\xd6\xc3\xb4\xed\xce\xf3");  // JsonMod:开始位置错误
 const Text kBadCount("JsonMod:\xc9\xbe\xb3\xfd\xb8\xf6\xca\xfd\xb4\xed\xce\xf3");  // JsonMod:删除个数错误
 

@@ -9,15 +9,16 @@
 #include <thread>
 
 #include "json/duktape_engine.h"
+#include "text/user_texts.h"
 
 namespace tamlo {
 namespace {
 
 const Text kOk;
-const Text kNoEngine(kStatusNoEngine);
-const Text kException(kStatusException);
-const Text kMismatch(kStatusResultMismatch);
-const Text kOther(kStatusOtherFailure);
+const Text kNoEngine(GbkText(UserText::ScriptNoEngine));
+const Text kException(GbkText(UserText::ScriptException));
+const Text kMismatch(GbkText(UserText::ScriptResultMismatch));
+const Text kOther(GbkText(UserText::ScriptOtherFailure));
 
 struct RunCase {
     const char* name;

@@ -34,6 +34,7 @@
 #include "services_stand_in.h"
 #include "support/lateness_watch.h"
 #include "temp_folder.h"
+#include "text/user_texts.h"
 
 namespace tamlo {
 namespace {
@@ -216,7 +217,7 @@ TEST_F(EndToEndTest, RepliesWithoutAShortAddressShowTheFallbackText)
         SetMode(testCase.mode);
         Box(2 * testCase.page)->setText(QStringLiteral("previous"));
         Shorten(testCase.page, QStringLiteral("http://example.com/page"));
-        EXPECT_EQ(GetBoxText(*Box(2 * testCase.page)), Text(ServiceFallbackText));
+        EXPECT_EQ(GetBoxText(*Box(2 * testCase.page)), GbkText(UserText::ServiceFallback));
     }
 }
 
@@ -303,7 +304,7 @@ TEST_F(EndToEndTest, WindowClosedDuringARequestEndsTheProgramWithinASecond)
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(closing).count(), 1000 + lateness.count())
         << "woken up to " << lateness.count() << " ms late";
     // The request came back failed; its result went to the closed window only.
-    EXPECT_EQ(GetBoxText(*Box(2)), Text(ServiceFallbackText));
+    EXPECT_EQ(GetBoxText(*Box(2)), GbkText(UserText::ServiceFallback));
 }
 
 // The names lead to a port where nothing listens.
@@ -317,7 +318,7 @@ TEST_F(UnreachableServiceTest, EveryPageShowsTheFallbackText)
     for (int page = 1; page <= 3; ++page) {
         SCOPED_TRACE(page);
         Shorten(page, QStringLiteral("http://example.com/page"));
-        EXPECT_EQ(GetBoxText(*Box(2 * page)), Text(ServiceFallbackText));
+        EXPECT_EQ(GetBoxText(*Box(2 * page)), GbkText(UserText::ServiceFallback));
     }
 }
 

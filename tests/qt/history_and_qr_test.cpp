@@ -43,6 +43,7 @@
 #include "services/service_routines.h"
 #include "temp_folder.h"
 #include "text/code_page.h"
+#include "text/user_texts.h"
 
 namespace tamlo {
 namespace {
@@ -84,8 +85,9 @@ class WindowHistoryTest : public ::testing::Test {
 protected:
     WindowHistoryTest()
         : store(folder.Path() / "tamlo_shorturl" / "history.sqlite", 100),
-          window(RecordingRoutines({Reply("http://tamlo.cn/1"), Reply("http://dwz.cn/2"), Reply(ServiceFallbackText)},
-                                   store, problemLines))
+          window(RecordingRoutines(
+              {Reply("http://tamlo.cn/1"), Reply("http://dwz.cn/2"), Reply(GbkText(UserText::ServiceFallback).CStr())},
+              store, problemLines))
     {
         window.UseHistory(store, problemLines);
         window.show();

@@ -20,6 +20,7 @@
 #include "qt/box_text.h"
 #include "qt/centre_on_screen.h"
 #include "services/service_routines.h"
+#include "text/user_texts.h"
 
 namespace tamlo {
 namespace {
@@ -365,7 +366,7 @@ TEST_F(MainWindowTest, SourceGoesToTheRoutineUnchanged)
 TEST_F(MainWindowTest, ResultBoxChangesOnceWhenTheResultArrives)
 {
     services[1].watchedBox = Box(4);
-    services[1].reply = Text(ServiceFallbackText);
+    services[1].reply = GbkText(UserText::ServiceFallback);
     Box(3)->setText(Q("http://example.com/"));
     Box(4)->setText(Q("previous"));
     int changes = 0;

@@ -21,7 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "app/child_process.h"
-#include "app/fatal_texts.h"
+#include "app/fatal_exit.h"
 #include "app/program_documents.h"
 #include "json/json_document.h"
 #include "message_box_watcher.h"

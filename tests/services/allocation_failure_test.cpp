@@ -21,6 +21,7 @@
 #include "json/json_document.h"
 #include "services/service_routines.h"
 #include "services_stand_in.h"
+#include "text/user_texts.h"
 #include "web/curl_binding.h"
 
 namespace {
@@ -163,7 +164,7 @@ TEST(AllocationFailureTest, EveryFailedAllocationGivesTheAddressOrTheFallbackTex
     ASSERT_TRUE(standIn.IsReady()) << "the services' stand-in did not start";
     standIn.SetMode("");
     const Text longUrl("http://example.com/page");
-    const Text fallback(ServiceFallbackText);
+    const Text fallback(GbkText(UserText::ServiceFallback));
 
     for (const TortureCase& testCase : Cases) {
         SCOPED_TRACE(testCase.name);
@@ -216,7 +217,7 @@ TEST(AllocationFailureTest, DocumentQueryGivesTheNewMemberOrAnEmptyFailure)
         g_allocationsBeforeFailure = -1;
         if (member != expected) {
             ASSERT_EQ(member, Text()) << "allocation " << n << " failed";
-            ASSERT_EQ(status, Text(kStatusException)) << "allocation " << n << " failed";
+            ASSERT_EQ(status, GbkText(UserText::ScriptException)) << "allocation " << n << " failed";
             ++failures;
         }
         if (!g_failed) {

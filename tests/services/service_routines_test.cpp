@@ -8,6 +8,7 @@
 
 #include "json/json_document.h"
 #include "services_stand_in.h"
+#include "text/user_texts.h"
 
 namespace tamlo {
 namespace {
@@ -23,22 +24,23 @@ struct RoutineCase {
 
 const RoutineCase Cases[] = {
     {"Tamlo: the first of two links", Service::Tamlo, "", "http://tamlo.cn/abc"},
-    {"Tamlo: no markers", Service::Tamlo, "no-marker", ServiceFallbackText},
-    {"Tamlo: end marker right after the start", Service::Tamlo, "empty-link", ServiceFallbackText},
-    {"Tamlo: TARGET in capitals", Service::Tamlo, "upper-case", ServiceFallbackText},
-    {"Tamlo: empty reply", Service::Tamlo, "empty-body", ServiceFallbackText},
-    {"Tamlo: connection closed", Service::Tamlo, "refuse", ServiceFallbackText},
+    {"Tamlo: no markers", Service::Tamlo, "no-marker", GbkText(UserText::ServiceFallback).CStr()},
+    {"Tamlo: end marker right after the start", Service::Tamlo, "empty-link",
+     GbkText(UserText::ServiceFallback).CStr()},
+    {"Tamlo: TARGET in capitals", Service::Tamlo, "upper-case", GbkText(UserText::ServiceFallback).CStr()},
+    {"Tamlo: empty reply", Service::Tamlo, "empty-body", GbkText(UserText::ServiceFallback).CStr()},
+    {"Tamlo: connection closed", Service::Tamlo, "refuse", GbkText(UserText::ServiceFallback).CStr()},
     {"Baidu: escaped slashes resolved", Service::Baidu, "", "http://dwz.cn/abc"},
-    {"Baidu: no tinyurl", Service::Baidu, "no-member", ServiceFallbackText},
-    {"Baidu: tinyurl null", Service::Baidu, "null-member", ServiceFallbackText},
-    {"Baidu: tinyurl empty", Service::Baidu, "empty-member", ServiceFallbackText},
-    {"Baidu: not JSON", Service::Baidu, "not-json", ServiceFallbackText},
-    {"Baidu: empty reply", Service::Baidu, "empty-body", ServiceFallbackText},
+    {"Baidu: no tinyurl", Service::Baidu, "no-member", GbkText(UserText::ServiceFallback).CStr()},
+    {"Baidu: tinyurl null", Service::Baidu, "null-member", GbkText(UserText::ServiceFallback).CStr()},
+    {"Baidu: tinyurl empty", Service::Baidu, "empty-member", GbkText(UserText::ServiceFallback).CStr()},
+    {"Baidu: not JSON", Service::Baidu, "not-json", GbkText(UserText::ServiceFallback).CStr()},
+    {"Baidu: empty reply", Service::Baidu, "empty-body", GbkText(UserText::ServiceFallback).CStr()},
     {"百路: url", Service::Bailu, "", "http://bailu.cn/xyz"},
-    {"百路: no url", Service::Bailu, "no-member", ServiceFallbackText},
-    {"百路: url null", Service::Bailu, "null-member", ServiceFallbackText},
-    {"百路: not JSON", Service::Bailu, "not-json", ServiceFallbackText},
-    {"百路: connection closed", Service::Bailu, "refuse", ServiceFallbackText},
+    {"百路: no url", Service::Bailu, "no-member", GbkText(UserText::ServiceFallback).CStr()},
+    {"百路: url null", Service::Bailu, "null-member", GbkText(UserText::ServiceFallback).CStr()},
+    {"百路: not JSON", Service::Bailu, "not-json", GbkText(UserText::ServiceFallback).CStr()},
+    {"百路: connection closed", Service::Bailu, "refuse", GbkText(UserText::ServiceFallback).CStr()},
 };
 
 TEST(ServiceRoutinesTest, ShortAddressOrFallbackText)

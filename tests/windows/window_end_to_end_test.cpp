@@ -18,6 +18,7 @@
 #include "services_stand_in.h"
 #include "support/lateness_watch.h"
 #include "temp_folder.h"
+#include "text/user_texts.h"
 #include "window_test_support.h"
 #include "windows/box_text.h"
 #include "windows/message_pump.h"
@@ -102,7 +103,7 @@ TEST_F(WindowEndToEndTest, AFailedShorteningShowsTheFallbackText)
     standIn_.SetMode("no-member");
     SetWindowTextW(Box(4), L"previous");
     Shorten(2, L"http://example.com/page");
-    EXPECT_EQ(GetBoxText(Box(4)), Text(ServiceFallbackText));
+    EXPECT_EQ(GetBoxText(Box(4)), GbkText(UserText::ServiceFallback));
     EXPECT_EQ(WindowText(Box(4)), L"发生未定义错误，请尝试其它短网址服务！");
 }
 

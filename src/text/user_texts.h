@@ -1,0 +1,138 @@
+#pragma once
+
+// The texts the program shows a user, each written once, in UTF-8. Two
+// kinds stay with their own code: the command line's help and messages
+// (src/cli, which prints nothing else) and a history file's problems (the
+// history library stands alone).
+//
+// The windows take a text as UTF-8. Those that travel through the core as
+// code page 936 (a result box's text, a message box's, the script engine's
+// status) are also kept converted (GbkText).
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "text/text.h"
+
+namespace tamlo {
+
+enum class UserText {
+    // The result box's text when the source box is empty.
+    EmptySource,
+    // What a service routine returns when anything below it went wrong.
+    ServiceFallback,
+    // The fatal box: its caption and its texts.
+    ErrorCaption,
+    WindowFailure,
+    OutOfMemory,
+    // %1 the library file, %2 the function it lacks.
+    MissingClient,
+    // A message box's caption when none is given.
+    MessageCaption,
+    // The script engine's call status.
+    ScriptNoEngine,
+    ScriptException,
+    ScriptResultMismatch,
+    ScriptOtherFailure,
+    // The refusals of JSON editing.
+    EditBadStart,
+    EditBadCount,
+
+    // The result box's menu.
+    MenuCopy,
+    MenuSelectAll,
+    MenuQrCode,
+    MenuHistory,
+
+    // The history dialog.
+    HistoryTitle,
+    HistoryFilterHint,
+    HistoryTimeColumn,
+    HistoryServiceColumn,
+    HistoryShortColumn,
+    HistorySourceColumn,
+    HistoryCopied,
+    HistoryCopy,
+    HistoryClear,
+    HistoryClearQuestion,
+    // Followed by what kept the latest shortening out of the file.
+    HistoryNotRecorded,
+
+    // The QR dialog.
+    QrTitle,
+    QrTooLong,
+    QrSave,
+    QrSaveTitle,
+    QrPngFiles,
+    // Followed by the file's path.
+    QrCannotSave,
+    QrSavedTo,
+
+    Close,
+
+    // The Windows console program, when it cannot hand over to the window:
+    // %1 the system's reason; %2 the window program's path first.
+    LaunchNoOwnPath,
+    LaunchCannotStart,
+};
+
+constexpr std::string_view Utf8Text(UserText text)
+{
+    switch (text) {
+    case UserText::EmptySource: return "原网址不能为空!";
+    case UserText::ServiceFallback: return "发生未定义错误，请尝试其它短网址服务！";
+    case UserText::ErrorCaption: return "错误";
+    case UserText::WindowFailure: return "无法载入启动窗口";
+    case UserText::OutOfMemory: return "内存不足，程序将结束";
+    case UserText::MissingClient: return "无法从 %1 载入 %2，程序将结束";
+    case UserText::MessageCaption: return "信息：";
+    case UserText::ScriptNoEngine: return "对象为空";
+    case UserText::ScriptException: return "发现异常";
+    case UserText::ScriptResultMismatch: return "执行成功，但返回值类型不匹配";
+    case UserText::ScriptOtherFailure: return "其他原因调用失败";
+    case UserText::EditBadStart: return "JsonMod:开始位置错误";
+    case UserText::EditBadCount: return "JsonMod:删除个数错误";
+
+    case UserText::MenuCopy: return "复制(&C)\tCtrl+C";
+    case UserText::MenuSelectAll: return "全选(&A)\tCtrl+A";
+    case UserText::MenuQrCode: return "二维码…";
+    case UserText::MenuHistory: return "历史记录…";
+
+    case UserText::HistoryTitle: return "历史记录";
+    case UserText::HistoryFilterHint: return "筛选：原网址或短网址中的文字";
+    case UserText::HistoryTimeColumn: return "时间";
+    case UserText::HistoryServiceColumn: return "服务";
+    case UserText::HistoryShortColumn: return "短网址";
+    case UserText::HistorySourceColumn: return "原网址";
+    case UserText::HistoryCopied: return "已复制";
+    case UserText::HistoryCopy: return "复制短网址";
+    case UserText::HistoryClear: return "清除历史";
+    case UserText::HistoryClearQuestion: return "确定要清除全部历史记录吗？";
+    case UserText::HistoryNotRecorded: return "最近一次结果未记入历史：";
+
+    case UserText::QrTitle: return "二维码";
+    case UserText::QrTooLong: return "网址太长，无法生成二维码";
+    case UserText::QrSave: return "保存…";
+    case UserText::QrSaveTitle: return "保存二维码";
+    case UserText::QrPngFiles: return "PNG 图片 (*.png)";
+    case UserText::QrCannotSave: return "无法保存文件：";
+    case UserText::QrSavedTo: return "已保存到 ";
+
+    case UserText::Close: return "关闭";
+
+    case UserText::LaunchNoOwnPath: return "无法确定本程序的位置（%1）";
+    case UserText::LaunchCannotStart: return "无法启动窗口程序 %1（%2）";
+    }
+    return {};
+}
+
+// The text in code page 936. Every text is converted once, before main, so
+// that a failure path (a failed allocation among them) can copy one of the
+// short ones without allocating.
+const Text& GbkText(UserText text);
+
+// The UTF-8 text with %1, %2, ... replaced by `arguments` in turn.
+std::string FillIn(UserText text, std::initializer_list<std::string_view> arguments);
+
+}  // namespace tamlo
