@@ -20,7 +20,8 @@ std::array<Text, TextCount> ConvertAll()
     return converted;
 }
 
-const std::array<Text, TextCount>& Converted()
+// Memory that runs out before main ends the program: there is nothing yet to save.
+const std::array<Text, TextCount>& Converted() noexcept
 {
     static const std::array<Text, TextCount> converted = ConvertAll();
     return converted;
