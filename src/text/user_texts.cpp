@@ -39,8 +39,8 @@ std::string FillIn(UserText text, std::initializer_list<std::string_view> argume
     const std::string_view pattern = Utf8Text(text);
     std::string filled;
     for (std::size_t at = 0; at < pattern.size(); ++at) {
-        const bool marker = pattern[at] == '%' && at + 1 < pattern.size() && pattern[at + 1] >= '1' &&
-                            pattern[at + 1] <= '9';
+        const bool marker =
+            pattern[at] == '%' && at + 1 < pattern.size() && pattern[at + 1] >= '1' && pattern[at + 1] <= '9';
         const auto argument = marker ? static_cast<std::size_t>(pattern[at + 1] - '1') : arguments.size();
         if (argument < arguments.size()) {
             filled += *(arguments.begin() + argument);
