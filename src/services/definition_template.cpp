@@ -231,7 +231,8 @@ Reading ReadDollars(std::string_view text, const std::vector<std::string>& regex
         literal.clear();
         const std::size_t close = text.find('$', at + 1);
         if (close == std::string_view::npos) {
-            return Refuse("占位符 " + std::string(text.substr(at, 24)) + "… 没有用 $ 结束");
+            const std::string_view name = text.substr(at + 1, NameEnd(text, at) - at - 1);
+            return Refuse("占位符 $" + std::string(name) + "… 没有用 $ 结束");
         }
         const std::string_view inner = text.substr(at + 1, close - at - 1);
         const std::size_t colon = inner.find(':');
