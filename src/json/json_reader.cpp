@@ -98,8 +98,8 @@ private:
 
     bool ReadLiteral(std::string_view word, Value value, Value& out)
     {
-        for (std::size_t k = 0; k < word.size(); ++k) {
-            if (!At(word[k])) {
+        for (const char c : word) {
+            if (!At(c)) {
                 return Unexpected(p_, UserText::JsonNotAValue);
             }
             ++p_;

@@ -1,5 +1,6 @@
 #include "json/json_value.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -32,12 +33,9 @@ const Value* Value::Find(std::string_view key) const
     if (object == nullptr) {
         return nullptr;
     }
-    for (auto member = object->rbegin(); member != object->rend(); ++member) {
-        if (member->first == key) {
-            return &member->second;
-        }
-    }
-    return nullptr;
+    const auto last =
+        std::find_if(object->rbegin(), object->rend(), [key](const Member& member) { return member.first == key; });
+    return last == object->rend() ? nullptr : &last->second;
 }
 
 bool operator==(const Value& a, const Value& b)

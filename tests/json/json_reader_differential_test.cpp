@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -234,7 +233,8 @@ private:
         case 1: text.insert(Below(text.size() + 1), 1, InterestingByte()); break;
         case 2:
             if (!text.empty()) {
-                text[Place(text)] ^= static_cast<char>(1U << Below(8));  // one bit flipped
+                char& byte = text[Place(text)];  // one bit flipped
+                byte = static_cast<char>(static_cast<unsigned char>(byte) ^ (1U << Below(8)));
             }
             break;
         case 3:
@@ -278,70 +278,6 @@ private:
     std::mt19937_64 random_;
 };
 
-std::string Hex(std::string_view bytes)
-{
-    static constexpr std::string_view kDigits = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b >= 0x20 && b < 0x7F && b != '\\') {
-            out += c;
-        } else {
-            out += "\\x";
-            out += kDigits[b >> 4];
-            out += kDigits[b & 15];
-        }
-    }
-    return out;
-}
-
-const char* Name(judge::Verdict verdict)
-{
-    switch (verdict) {
-    case judge::Verdict::Accept: return "taken";
-    case judge::Verdict::Grammar: return "refused by the grammar";
-    case judge::Verdict::ByteOrderMark: return "refused: byte order mark";
-    case judge::Verdict::LoneSurrogate: return "refused: lone surrogate escape";
-    case judge::Verdict::OutOfRange: return "refused: number beyond a double";
-    case judge::Verdict::SurrogateAndRange: return "refused: lone surrogate and number beyond a double";
-    case judge::Verdict::TooDeep: return "refused: nested too deep";
-    }
-    return "?";
-}
-
-// What is wrong with the reader's answer to `text`, or "" when it is right.
-std::string Disagreement(std::string_view text, const ReadResult& read, const judge::Judgement& judged)
-{
-    using judge::Verdict;
-    if (judged.verdict == Verdict::Accept) {
-        if (!read.value) {
-            return "refused at " + std::to_string(read.failure.offset) + " (" + read.failure.reason +
-                   "), the judge takes it";
-        }
-        const std::string mine = WriteJson(judge::AsNlohmannKeepsIt(*read.value));
-        const std::string theirs = judge::Canonical(judged.tree);
-        return mine == theirs ? "" : "read as " + Hex(mine) + ", the judge reads " + Hex(theirs);
-    }
-    if (read.value) {
-        return std::string("taken as ") + Hex(WriteJson(*read.value)) + ", the judge says " + Name(judged.verdict);
-    }
-    if (read.failure.offset > text.size() || read.failure.reason.empty()) {
-        return "a failure at " + std::to_string(read.failure.offset) + " with reason \"" + read.failure.reason + "\"";
-    }
-    // Where the rule is the only fault, it must be the reason given.
-    static const std::map<Verdict, std::string_view> kReasons = {
-        {Verdict::LoneSurrogate, "不成对的代理项"},
-        {Verdict::OutOfRange, "数字超出范围"},
-        {Verdict::TooDeep, "嵌套太深"},
-        {Verdict::ByteOrderMark, "不是有效的值"},
-    };
-    const auto expected = kReasons.find(judged.verdict);
-    if (expected != kReasons.end() && read.failure.reason != expected->second) {
-        return "refused for \"" + read.failure.reason + "\", the judge says " + Name(judged.verdict);
-    }
-    return "";
-}
-
 TEST(JsonReaderDifferentialTest, AgreesWithAnIndependentJudge)
 {
     const std::uint64_t cases = FromEnvironment("TAMLO_DIFFERENTIAL_CASES", 300'000);
@@ -351,11 +287,12 @@ TEST(JsonReaderDifferentialTest, AgreesWithAnIndependentJudge)
     std::uint64_t disagreements = 0;
     for (std::uint64_t i = 0; i < cases; ++i) {
         const std::string text = generator.Next();
-        const judge::Judgement judged = judge::Judge(text, MaxReadNesting);
-        ++counts[judged.verdict];
-        const std::string wrong = Disagreement(text, ReadJson(text), judged);
+        nlohmann::ordered_json tree;
+        const judge::Verdict verdict = judge::Judge(text, MaxReadNesting, tree);
+        ++counts[verdict];
+        const std::string wrong = judge::Disagreement(text, ReadJson(text), verdict, tree);
         if (!wrong.empty() && ++disagreements <= 20) {
-            ADD_FAILURE() << "seed " << seed << ", case " << i << ": " << wrong << ": \"" << Hex(text) << "\"";
+            ADD_FAILURE() << "seed " << seed << ", case " << i << ": " << wrong << ": \"" << judge::Hex(text) << "\"";
         }
     }
     EXPECT_EQ(disagreements, 0u) << "seed " << seed << " (TAMLO_DIFFERENTIAL_SEED repeats it)";
@@ -363,12 +300,12 @@ TEST(JsonReaderDifferentialTest, AgreesWithAnIndependentJudge)
     for (const judge::Verdict verdict :
          {judge::Verdict::Accept, judge::Verdict::Grammar, judge::Verdict::ByteOrderMark, judge::Verdict::LoneSurrogate,
           judge::Verdict::OutOfRange, judge::Verdict::TooDeep}) {
-        EXPECT_GE(counts[verdict], cases / 200) << "too few texts " << Name(verdict) << " (seed " << seed << ")";
+        EXPECT_GE(counts[verdict], cases / 200) << "too few texts " << judge::Name(verdict) << " (seed " << seed << ")";
     }
     std::printf("%llu cases (seed %llu):\n", static_cast<unsigned long long>(cases),
                 static_cast<unsigned long long>(seed));
     for (const auto& [verdict, count] : counts) {
-        std::printf("  %8llu %s\n", static_cast<unsigned long long>(count), Name(verdict));
+        std::printf("  %8llu %s\n", static_cast<unsigned long long>(count), judge::Name(verdict));
     }
 }
 

@@ -26,6 +26,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "json/json_reader.h"
 #include "json/json_value.h"
 #include "json_reference.h"
 
@@ -39,11 +40,6 @@ enum class Verdict {
     OutOfRange,     // grammatical, but a number is beyond a double
     SurrogateAndRange,
     TooDeep,  // nlohmann takes it, the reader refuses it
-};
-
-struct Judgement {
-    Verdict verdict = Verdict::Grammar;
-    nlohmann::ordered_json tree;  // when accepted
 };
 
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -135,32 +131,32 @@ inline std::string ShortenDigitRuns(std::string_view text)
     return out;
 }
 
-inline Judgement Judge(std::string_view text, int maxNesting)
+// The verdict on `text`, and when it is Accept, nlohmann's tree in `tree`.
+inline Verdict Judge(std::string_view text, int maxNesting, nlohmann::ordered_json& tree)
 {
     using nlohmann::ordered_json;
-    Judgement judgement;
     if (text.substr(0, 3) == "\xEF\xBB\xBF") {
-        judgement.verdict = Verdict::ByteOrderMark;
-        return judgement;
+        return Verdict::ByteOrderMark;
     }
     if (text.find('\0') != std::string_view::npos) {
-        return judgement;
+        return Verdict::Grammar;
     }
     const std::string forNlohmann = NegativeZeroAsDouble(text);
-    judgement.tree = ordered_json::parse(forNlohmann, nullptr, false);
-    if (judgement.tree.is_discarded()) {
+    tree = ordered_json::parse(forNlohmann, nullptr, false);
+    if (tree.is_discarded()) {
         const std::string paired = WithoutSurrogateEscapes(forNlohmann);
         if (ordered_json::accept(paired)) {
-            judgement.verdict = Verdict::LoneSurrogate;
-        } else if (ordered_json::accept(ShortenDigitRuns(forNlohmann))) {
-            judgement.verdict = Verdict::OutOfRange;
-        } else if (ordered_json::accept(ShortenDigitRuns(paired))) {
-            judgement.verdict = Verdict::SurrogateAndRange;
+            return Verdict::LoneSurrogate;
         }
-        return judgement;
+        if (ordered_json::accept(ShortenDigitRuns(forNlohmann))) {
+            return Verdict::OutOfRange;
+        }
+        if (ordered_json::accept(ShortenDigitRuns(paired))) {
+            return Verdict::SurrogateAndRange;
+        }
+        return Verdict::Grammar;
     }
-    judgement.verdict = reference::NestingDepth(forNlohmann) > maxNesting ? Verdict::TooDeep : Verdict::Accept;
-    return judgement;
+    return reference::NestingDepth(forNlohmann) > maxNesting ? Verdict::TooDeep : Verdict::Accept;
 }
 
 // The canonical text (json_reader.h's WriteJson) of nlohmann's tree, written
@@ -261,6 +257,81 @@ inline Value AsNlohmannKeepsIt(const Value& value)
         }
     }
     return Value(std::move(members));
+}
+
+// Bytes as printable ASCII, for a message.
+inline std::string Hex(std::string_view bytes)
+{
+    static constexpr std::string_view Digits = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b < 0x7F && b != '\\') {
+            out += c;
+        } else {
+            out += "\\x";
+            out += Digits[b >> 4];
+            out += Digits[b & 15];
+        }
+    }
+    return out;
+}
+
+inline const char* Name(Verdict verdict)
+{
+    switch (verdict) {
+    case Verdict::Accept: return "taken";
+    case Verdict::Grammar: return "refused by the grammar";
+    case Verdict::ByteOrderMark: return "refused: byte order mark";
+    case Verdict::LoneSurrogate: return "refused: lone surrogate escape";
+    case Verdict::OutOfRange: return "refused: number beyond a double";
+    case Verdict::SurrogateAndRange: return "refused: lone surrogate and number beyond a double";
+    case Verdict::TooDeep: return "refused: nested too deep";
+    }
+    return "?";
+}
+
+// Where one of the reader's own rules is a text's only fault, the reason it
+// must give ("" where the class allows more than one).
+inline std::string_view ReasonOfTheRule(Verdict verdict)
+{
+    switch (verdict) {
+    case Verdict::LoneSurrogate: return "不成对的代理项";
+    case Verdict::OutOfRange: return "数字超出范围";
+    case Verdict::TooDeep: return "嵌套太深";
+    case Verdict::ByteOrderMark: return "不是有效的值";  // U+FEFF is a character, not a value
+    default: return "";
+    }
+}
+
+// What is wrong with the reader's answer to `text` (judged `verdict`, and
+// read as `tree` when accepted), or "" when it is right:
+// acceptance as judged, the same tree, a failure inside the text with a
+// reason, and where one of the reader's own rules is the only fault, its
+// reason.
+inline std::string Disagreement(std::string_view text, const ReadResult& read, Verdict verdict,
+                                const nlohmann::ordered_json& tree)
+{
+    if (verdict == Verdict::Accept) {
+        if (!read.value) {
+            return "refused at " + std::to_string(read.failure.offset) + " (" + read.failure.reason +
+                   "), the judge takes it";
+        }
+        const std::string mine = WriteJson(AsNlohmannKeepsIt(*read.value));
+        const std::string theirs = Canonical(tree);
+        return mine == theirs ? "" : "read as " + Hex(mine) + ", the judge reads " + Hex(theirs);
+    }
+    if (read.value) {
+        return std::string("taken as ") + Hex(WriteJson(*read.value)) + ", the judge says " + Name(verdict);
+    }
+    if (read.failure.offset > text.size() || read.failure.reason.empty()) {
+        return "a failure at " + std::to_string(read.failure.offset) + " with reason \"" + read.failure.reason + "\"";
+    }
+    const std::string_view expected = ReasonOfTheRule(verdict);
+    if (!expected.empty() && read.failure.reason != expected) {
+        return "refused for \"" + read.failure.reason + "\", the judge says " + Name(verdict);
+    }
+    return "";
 }
 
 }  // namespace tamlo::json::judge
