@@ -171,6 +171,12 @@ void AppendGbk(std::string& gbk, char32_t codePoint)
     PutGbk(writer, codePoint);
 }
 
+void AppendUtf8(std::string& utf8, char32_t codePoint)
+{
+    ByteWriter writer{utf8};
+    PutUtf8(writer, codePoint);
+}
+
 Text ConvertCodePage(const Text& source, int fromCodePage, int toCodePage)
 {
     if (!IsKnownCodePage(fromCodePage) || !IsKnownCodePage(toCodePage) || source.IsEmpty()) {

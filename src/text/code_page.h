@@ -51,6 +51,10 @@ Utf8Character ReadUtf8Character(std::string_view utf8, std::size_t at);
 // page lacks it.
 void AppendGbk(std::string& gbk, char32_t codePoint);
 
+// Appends the UTF-8 bytes of one character: a scalar value, neither a
+// surrogate nor above U+10FFFF (the caller checks).
+void AppendUtf8(std::string& utf8, char32_t codePoint);
+
 // GBK to UTF-8 that refuses instead of replacing: every character must be
 // one that ReadGbkCharacter reads (the euro byte 0x80 included).
 std::optional<std::string> StrictGbkToUtf8(std::string_view gbk);

@@ -38,6 +38,23 @@ enum class UserText {
     // The refusals of JSON editing.
     EditBadStart,
     EditBadCount,
+    // Why a JSON file was refused (json/json_reader.h).
+    JsonIncomplete,
+    JsonNotUtf8,
+    JsonNotAValue,
+    JsonExtraContent,
+    JsonMissingQuote,
+    JsonControlCharacter,
+    JsonBadEscape,
+    JsonLoneSurrogate,
+    JsonBadNumber,
+    JsonNumberOutOfRange,
+    JsonTooDeep,
+    JsonMissingName,
+    JsonMissingColon,
+    JsonMissingCommaOrBracket,
+    JsonMissingCommaOrBrace,
+    JsonOutOfMemory,
 
     // The result box's menu.
     MenuCopy,
@@ -93,6 +110,22 @@ constexpr std::string_view Utf8Text(UserText text)
     case UserText::ScriptOtherFailure: return "其他原因调用失败";
     case UserText::EditBadStart: return "JsonMod:开始位置错误";
     case UserText::EditBadCount: return "JsonMod:删除个数错误";
+    case UserText::JsonIncomplete: return "内容不完整";
+    case UserText::JsonNotUtf8: return "不是有效的 UTF-8";
+    case UserText::JsonNotAValue: return "不是有效的值";
+    case UserText::JsonExtraContent: return "多余的内容";
+    case UserText::JsonMissingQuote: return "缺少右引号";
+    case UserText::JsonControlCharacter: return "字符串中有控制字符";
+    case UserText::JsonBadEscape: return "转义格式错误";
+    case UserText::JsonLoneSurrogate: return "不成对的代理项";
+    case UserText::JsonBadNumber: return "数字格式错误";
+    case UserText::JsonNumberOutOfRange: return "数字超出范围";
+    case UserText::JsonTooDeep: return "嵌套太深";
+    case UserText::JsonMissingName: return "缺少成员名";
+    case UserText::JsonMissingColon: return "缺少冒号";
+    case UserText::JsonMissingCommaOrBracket: return "缺少逗号或右方括号";
+    case UserText::JsonMissingCommaOrBrace: return "缺少逗号或右花括号";
+    case UserText::JsonOutOfMemory: return "内存不足";
 
     case UserText::MenuCopy: return "复制(&C)\tCtrl+C";
     case UserText::MenuSelectAll: return "全选(&A)\tCtrl+A";

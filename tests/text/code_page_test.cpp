@@ -230,6 +230,23 @@ TEST(ReadUtf8CharacterTest, AgreesWithTheCLibraryOnSequencesAroundEveryEdge)
     EXPECT_GT(refused, 0u);
 }
 
+// ReadUtf8Character takes only the one well-formed sequence of a character,
+// so reading back each one proves the bytes.
+TEST(AppendUtf8Test, EveryScalarValueReadsBack)
+{
+    std::string utf8 = "x";
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            continue;
+        }
+        utf8.resize(1);
+        AppendUtf8(utf8, c);
+        const Utf8Character read = ReadUtf8Character(utf8, 1);
+        ASSERT_EQ(read.codePoint, c);
+        ASSERT_EQ(read.length, utf8.size() - 1) << std::hex << static_cast<unsigned>(c);
+    }
+}
+
 TEST(GbkToUtf8Test, IsTheConversionToUtf8AsBytes)
 {
     const Text gbk("\xD6\xD0\xCE\xC4 a\xFF");
