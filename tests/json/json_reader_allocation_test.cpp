@@ -21,7 +21,8 @@ std::atomic<bool> g_failed{false};
 
 void* CountedMalloc(std::size_t size) noexcept
 {
-    if (g_allocationsBeforeFailure.load(std::memory_order_relaxed) >= 0 && g_allocationsBeforeFailure.fetch_sub(1) == 0) {
+    if (g_allocationsBeforeFailure.load(std::memory_order_relaxed) >= 0 &&
+        g_allocationsBeforeFailure.fetch_sub(1) == 0) {
         g_failed = true;
         return nullptr;
     }
@@ -56,9 +57,8 @@ namespace {
 TEST(JsonReaderAllocationTest, EveryFailedAllocationEndsTheReadWithItsReason)
 {
     // Containers, long strings (beyond any small-string buffer) and escapes.
-    const std::string text =
-        R"({"services":[{"name":"a service with a long name","url":"http:\/\/t.cn\/\u4e2d"},)"
-        R"({"name":"another one, also long enough","n":[1,2.5,-0,{"":[null,true]}]}],"last":"x"})";
+    const std::string text = R"({"services":[{"name":"a service with a long name","url":"http:\/\/t.cn\/\u4e2d"},)"
+                             R"({"name":"another one, also long enough","n":[1,2.5,-0,{"":[null,true]}]}],"last":"x"})";
     const ReadResult expected = ReadJson(text);
     ASSERT_TRUE(expected.value.has_value());
     long run = 0;
