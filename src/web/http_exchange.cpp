@@ -110,14 +110,15 @@ public:
     }
 
 private:
-    // The first hop: always plain http, to the host and port as given, the
-    // target on the wire as given.
+    // The first hop: http, or https when asked, to the host and port as
+    // given, the target on the wire as given.
     bool SetUp()
     {
-        const std::string portText = std::to_string(request_.port == 0 ? 80 : request_.port);
+        const int defaultPort = request_.secure ? 443 : 80;
+        const std::string portText = std::to_string(request_.port == 0 ? defaultPort : request_.port);
         hop_.url.reset(curl.url());
         if (request_.host.empty() || IsOverlongName(request_.host) || !hop_.url ||
-            curl.url_set(hop_.url.get(), CURLUPART_SCHEME, "http", 0) != CURLUE_OK ||
+            curl.url_set(hop_.url.get(), CURLUPART_SCHEME, request_.secure ? "https" : "http", 0) != CURLUE_OK ||
             curl.url_set(hop_.url.get(), CURLUPART_HOST, request_.host.c_str(), 0) != CURLUE_OK ||
             curl.url_set(hop_.url.get(), CURLUPART_PORT, portText.c_str(), 0) != CURLUE_OK ||
             curl.url_set(hop_.url.get(), CURLUPART_PATH, "/", 0) != CURLUE_OK) {
@@ -139,6 +140,7 @@ private:
         }
         // A proxy is asked for the absolute URL, an origin server for the path.
         firstTarget_ = request_.proxy.empty() ? safeTarget : origin + safeTarget;
+        firstUrl_ = origin + safeTarget;
         if (!hop_.Read() || !SetUpProxy() || IsReservedInvalidName(nameToResolve_)) {
             return false;
         }
@@ -211,14 +213,18 @@ private:
         return connectTo_ == nullptr || curl.easy_setopt(easy_.get(), CURLOPT_CONNECT_TO, connectTo_.get()) == CURLE_OK;
     }
 
-    bool IsPost() const { return EqualsNoCase(request_.method, "POST"); }
+    bool SendsBody() const
+    {
+        return EqualsNoCase(request_.method, "POST") || EqualsNoCase(request_.method, "PUT") ||
+               EqualsNoCase(request_.method, "PATCH") || EqualsNoCase(request_.method, "DELETE");
+    }
 
     bool SetMethod()
     {
         CURL* easy = easy_.get();
         const std::string& method = request_.method;
         const bool keepBody = policy_->RepeatsRequest();
-        if (keepBody && IsPost()) {
+        if (keepBody && SendsBody()) {
             return curl.easy_setopt(easy, CURLOPT_POSTFIELDS, request_.body.data()) == CURLE_OK &&
                    curl.easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_.body.size())) ==
                        CURLE_OK &&
@@ -365,6 +371,10 @@ private:
         if (end == ExchangeEnd::Completed) {
             reply.rawHeaders = std::move(rawHeaders_);
             reply.body = std::move(body_);
+            // The first hop's query is not in its URL handle (the target goes out as given).
+            reply.finalUrl = policy_->Hops() == 0
+                                 ? firstUrl_
+                                 : PartText(UrlPart(hop_.url.get(), CURLUPART_URL, CURLU_NO_DEFAULT_PORT));
         }
         return reply;
     }
@@ -470,6 +480,7 @@ private:
     Hop hop_;
     std::optional<RedirectPolicy> policy_;  // from the first hop on
     std::string firstTarget_;
+    std::string firstUrl_;
     std::string proxyUrl_;
     std::string nameToResolve_;
 

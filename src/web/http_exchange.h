@@ -19,11 +19,13 @@
 namespace tamlo::http {
 
 struct ExchangeRequest {
-    // Goes into the request line as written; "POST" in any case sends the
-    // body, anything else is sent like a GET.
+    // Goes into the request line as written; "POST", "PUT", "PATCH" and
+    // "DELETE" in any case send the body, anything else is sent like a GET.
     std::string method;
+    // The first hop over https (certificates checked as on every hop), else http.
+    bool secure = false;
     std::string host;  // a host name or address, nothing else
-    int port = 80;     // 0 means 80
+    int port = 80;     // 0 means the scheme's own
     // The request target ("/path?query"), sent byte for byte except that
     // control bytes and spaces go out as %XX.
     std::string target;
@@ -64,6 +66,8 @@ struct ExchangeReply {
     std::string rawHeaders;
     // Empty unless Completed.
     std::string body;
+    // Where the final reply came from, after redirects; empty unless Completed.
+    std::string finalUrl;
     // Every Set-Cookie line of every reply of the exchange, in order.
     std::vector<SetCookieLine> cookies;
 };

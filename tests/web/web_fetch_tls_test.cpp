@@ -18,6 +18,7 @@
 #include "stand_in_server.h"
 #include "text/text_operations.h"
 #include "web/cookie_jar.h"
+#include "web/http_exchange.h"
 #include "web/http_settings.h"
 #include "web/web_fetch.h"
 
@@ -152,6 +153,29 @@ INSTANTIATE_TEST_SUITE_P(Certificates, CertificateTest, ::testing::ValuesIn(Cert
                          [](const ::testing::TestParamInfo<CertificateCase>& param) {
                              return std::string(param.param.name);
                          });
+
+// A service a user adds may be reached over https from the first hop on,
+// with the same checks.
+TEST_F(WebFetchTlsTest, FirstHopOverHttpsOnlyToAVerifiedServer)
+{
+    const auto exchange = [](Listener listener) {
+        http::ExchangeRequest request;
+        request.method = "GET";
+        request.secure = true;
+        request.host = "localhost";
+        request.port = server_->PortAt(listener);
+        request.target = "/echo/first?a=1";
+        request.settings = http::CurrentExchangeSettings();
+        return http::Exchange(request);
+    };
+    const http::ExchangeReply good = exchange(kGood);
+    ASSERT_EQ(good.end, http::ExchangeEnd::Completed);
+    EXPECT_EQ(testing::ParseEcho(good.body).requestLine, "GET /echo/first?a=1 HTTP/1.1");
+    EXPECT_EQ(good.finalUrl, "https://localhost:" + std::to_string(server_->PortAt(kGood)) + "/echo/first?a=1");
+
+    EXPECT_EQ(exchange(kWrongName).end, http::ExchangeEnd::Failed);
+    EXPECT_EQ(exchange(kUnknownCa).end, http::ExchangeEnd::Failed);
+}
 
 TEST_F(WebFetchTlsTest, SecureCookieGoesOnlyOverHttps)
 {
