@@ -72,7 +72,8 @@ std::optional<std::array<int, 3>> VersionNumbers(std::string_view text)
 bool IsTokenCharacter(char c)
 {
     const auto byte = static_cast<unsigned char>(c);
-    return IsAsciiLetter(byte) || IsAsciiDigit(byte) || std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+    return IsAsciiLetter(byte) || IsAsciiDigit(byte) ||
+           std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
 }
 
 bool HasControl(std::string_view text)
@@ -325,8 +326,10 @@ private:
             return false;
         }
         constexpr std::pair<std::string_view, RequestBody> Bodies[] = {
-            {"none", RequestBody::None},          {"formurlencoded", RequestBody::FormUrlEncoded},
-            {"multipartformdata", RequestBody::MultipartFormData}, {"json", RequestBody::Json},
+            {"none", RequestBody::None},
+            {"formurlencoded", RequestBody::FormUrlEncoded},
+            {"multipartformdata", RequestBody::MultipartFormData},
+            {"json", RequestBody::Json},
             {"xml", RequestBody::Xml},
         };
         if (body == "binary") {
@@ -377,10 +380,11 @@ private:
     {
         const auto sends = [](const DefinitionTemplate& part) { return part.HasPlaceholder(PlaceholderKind::Input); };
         const auto anySends = [&sends](const std::vector<NamedTemplate>& pairs) {
-            return std::any_of(pairs.begin(), pairs.end(), [&sends](const NamedTemplate& pair) { return sends(pair.value); });
+            return std::any_of(pairs.begin(), pairs.end(),
+                               [&sends](const NamedTemplate& pair) { return sends(pair.value); });
         };
-        if (sends(read.requestUrl) || anySends(read.parameters) || anySends(read.headers) ||
-            anySends(read.arguments) || sends(read.data)) {
+        if (sends(read.requestUrl) || anySends(read.parameters) || anySends(read.headers) || anySends(read.arguments) ||
+            sends(read.data)) {
             return true;
         }
         return Fail("RequestURL", "请求里没有 {input}：要缩短的网址不会被发送");
@@ -422,8 +426,8 @@ DefinitionReading ReadServiceDefinition(std::string_view fileBytes)
     }
     const json::ReadResult parsed = json::ReadJson(fileBytes);
     if (!parsed.value) {
-        return {std::nullopt, "不是有效的 JSON（第 " + std::to_string(parsed.failure.offset + 1) +
-                                  " 个字节：" + parsed.failure.reason + "）"};
+        return {std::nullopt, "不是有效的 JSON（第 " + std::to_string(parsed.failure.offset + 1) + " 个字节：" +
+                                  parsed.failure.reason + "）"};
     }
     if (parsed.value->GetKind() != Value::Kind::Object) {
         return {std::nullopt, "内容不是 JSON 对象"};
