@@ -197,8 +197,8 @@ std::vector<std::string> Split(std::string_view text, std::string_view separator
 }
 
 // $regex:N|G$ names the N-th pattern of RegexList (from 1) and its group G.
-Reading MakeListedRegex(DefinitionTemplate& into, std::string_view arguments,
-                        const std::vector<std::string>& regexList, std::string_view shown)
+Reading MakeListedRegex(DefinitionTemplate& into, std::string_view arguments, const std::vector<std::string>& regexList,
+                        std::string_view shown)
 {
     const std::vector<std::string> parts = Split(arguments, "|,");
     std::size_t place = 0;
@@ -242,10 +242,10 @@ Reading ReadDollars(std::string_view text, const std::vector<std::string>& regex
         if (colon != std::string_view::npos && LowerAscii(name) == "regex") {
             made = MakeListedRegex(read, inner.substr(colon + 1), regexList, shown);
         } else {
-            made = MakePlaceholder(read, name,
-                                   colon == std::string_view::npos ? std::vector<std::string>{}
-                                                                   : Split(inner.substr(colon + 1), "|"),
-                                   shown);
+            made = MakePlaceholder(
+                read, name,
+                colon == std::string_view::npos ? std::vector<std::string>{} : Split(inner.substr(colon + 1), "|"),
+                shown);
         }
         if (!made.problem.empty()) {
             return made;
@@ -282,8 +282,9 @@ std::string Escaped(std::string_view text)
 
 bool DefinitionTemplate::HasPlaceholder(PlaceholderKind kind) const
 {
-    return std::any_of(pieces.begin(), pieces.end(),
-                       [kind](const TemplatePiece& piece) { return piece.placeholder && piece.placeholder->kind == kind; });
+    return std::any_of(pieces.begin(), pieces.end(), [kind](const TemplatePiece& piece) {
+        return piece.placeholder && piece.placeholder->kind == kind;
+    });
 }
 
 TemplateReading ReadTemplate(std::string_view text, TemplateSyntax syntax, const std::vector<std::string>& regexList)

@@ -80,8 +80,7 @@ TEST(DefinitionTemplateTest, ReadsBothSyntaxesAndRefusesWithAReason)
         const TemplateReading reading = ReadTemplate(testCase.text, testCase.syntax, RegexList);
         if (testCase.refused) {
             EXPECT_FALSE(reading.read) << testCase.text;
-            EXPECT_EQ(reading.problem.rfind(testCase.expected, 0), 0U)
-                << testCase.text << " gave: " << reading.problem;
+            EXPECT_EQ(reading.problem.rfind(testCase.expected, 0), 0U) << testCase.text << " gave: " << reading.problem;
         } else {
             ASSERT_TRUE(reading.read) << testCase.text << ": " << reading.problem;
             EXPECT_EQ(WriteTemplate(*reading.read), testCase.expected) << testCase.text;
@@ -114,8 +113,8 @@ TEST(JsonPathTest, ReadsMembersAndPlacesOrRefuses)
     EXPECT_EQ(ReadJsonPath("['a b'][\"c'd\"]"), (Steps{"a b", "c'd"}));
     EXPECT_EQ(ReadJsonPath("$['it\\'s']"), (Steps{"it's"}));
     EXPECT_EQ(ReadJsonPath("[0]"), (Steps{std::size_t{0}}));
-    for (const char* refused : {"", "$", ".a", "a.", "a..b", "a[", "a[]", "a[-1]", "a[1", "a['b]", "a['']", "$a",
-                                "a[1]b", "a[1234567890]"}) {
+    for (const char* refused :
+         {"", "$", ".a", "a.", "a..b", "a[", "a[]", "a[-1]", "a[1", "a['b]", "a['']", "$a", "a[1]b", "a[1234567890]"}) {
         EXPECT_FALSE(ReadJsonPath(refused)) << refused;
     }
 }
