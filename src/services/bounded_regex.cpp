@@ -127,9 +127,8 @@ std::optional<BoundedRegex> BoundedRegex::Compile(std::string_view pattern, std:
     pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(bytes), pattern.size(), CompileOptions, &error,
                                      &errorOffset, context.get());
     if (code == nullptr) {
-        const std::string where = errorOffset >= pattern.size()
-                                      ? std::string("结尾处")
-                                      : "第 " + std::to_string(errorOffset + 1) + " 个字节处";
+        const std::string where = errorOffset >= pattern.size() ? std::string("结尾处")
+                                                                : "第 " + std::to_string(errorOffset + 1) + " 个字节处";
         problem = "正则表达式在" + where + "有误（" + ErrorMessage(error) + "）";
         return std::nullopt;
     }
@@ -194,8 +193,8 @@ std::optional<std::string> BoundedRegex::Group(std::string_view subject, std::st
     pcre2_set_callout(context.get(), CountStep, &budget);
 
     const char* bytes = subject.data() != nullptr ? subject.data() : "";
-    const int matched = pcre2_match(code_.get(), reinterpret_cast<PCRE2_SPTR>(bytes), subject.size(), 0, 0,
-                                    data.get(), context.get());
+    const int matched =
+        pcre2_match(code_.get(), reinterpret_cast<PCRE2_SPTR>(bytes), subject.size(), 0, 0, data.get(), context.get());
     if (matched < 0) {
         result = OutcomeOf(matched);
         return std::nullopt;

@@ -37,7 +37,8 @@ struct GroupCase {
 
 const GroupCase GroupCases[] = {
     {R"re("shortUrl":"([^"]+)")re", R"({"code":0,"shortUrl":"https://t.cn/abc"})", "1", "https://t.cn/abc"},
-    {R"re("shortUrl":"([^"]+)")re", R"({"code":0,"shortUrl":"https://t.cn/abc"})", "0", R"("shortUrl":"https://t.cn/abc")"},
+    {R"re("shortUrl":"([^"]+)")re", R"({"code":0,"shortUrl":"https://t.cn/abc"})", "0",
+     R"("shortUrl":"https://t.cn/abc")"},
     {R"((?<short>https?://\S+))", "see https://x.cn/a now", "short", "https://x.cn/a"},
     // The first match, not the last or the longest.
     {R"((\d+))", "12 345", "1", "12"},
@@ -61,7 +62,10 @@ const GroupCase GroupCases[] = {
     {R"(x(\d+))", "", "0", std::nullopt},
     // Bytes that are no UTF-8 match nothing, and matching goes on past them.
     {R"re("url":"([^"]+)")re", "\xff\xfe junk \"url\":\"http://t.cn/a\"", "1", "http://t.cn/a"},
-    {R"((.+))", "ab\xff" "cd", "1", "ab"},
+    {R"((.+))",
+     "ab\xff"
+     "cd",
+     "1", "ab"},
     {R"(([^a]+))", "a\xc3(x", "1", "(x"},
     {R"((网+))", "网网\xe7\xbd", "1", "网网"},
     {R"((.)$)", "ab\xe7\xbd", "1", std::nullopt},
@@ -90,9 +94,9 @@ TEST(BoundedRegexTest, HasGroupKnowsTheNumbersAndNamesOfThePattern)
 {
     const BoundedRegex regex = Compiled(R"((?<year>\d{4})-(\d{2})(?:-(\d{2}))?)");
     const HasGroupCase cases[] = {
-        {"0", true},       {"1", true},      {"2", true},     {"3", true},   {"4", false},
-        {"03", true},      {"year", true},   {"Year", false}, {"y", false},  {"month", false},
-        {"", false},       {"-1", false},    {"1 ", false},   {"+1", false}, {"99999999999999999999", false},
+        {"0", true},  {"1", true},    {"2", true},     {"3", true},   {"4", false},
+        {"03", true}, {"year", true}, {"Year", false}, {"y", false},  {"month", false},
+        {"", false},  {"-1", false},  {"1 ", false},   {"+1", false}, {"99999999999999999999", false},
     };
     for (const HasGroupCase& test : cases) {
         SCOPED_TRACE(test.group);
