@@ -202,11 +202,12 @@ std::optional<std::string> BoundedRegex::Group(std::string_view subject, std::st
     const PCRE2_SIZE* offsets = pcre2_get_ovector_pointer(data.get());
     const std::uint32_t pairs = pcre2_get_ovector_count(data.get());
     for (const std::uint32_t number : numbers) {
-        if (number >= pairs || offsets[2 * number] == PCRE2_UNSET) {
+        const std::size_t pair = std::size_t{2} * number;
+        if (number >= pairs || offsets[pair] == PCRE2_UNSET) {
             continue;
         }
-        const PCRE2_SIZE start = offsets[2 * number];
-        const PCRE2_SIZE end = offsets[(2 * number) + 1];
+        const PCRE2_SIZE start = offsets[pair];
+        const PCRE2_SIZE end = offsets[pair + 1];
         // \K in a lookahead can leave the start after the end.
         if (start > end || end > subject.size()) {
             continue;
