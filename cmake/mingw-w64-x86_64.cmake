@@ -18,7 +18,7 @@ else()
   set(tamlo_windows_deps "${CMAKE_CURRENT_LIST_DIR}/../build-windows-deps")
 endif()
 set(TAMLO_WINDOWS_DEPS_PREFIX "${tamlo_windows_deps}/prefix"
-    CACHE PATH "Where scripts/windows-deps.sh installed curl, SQLite, libqrencode and GoogleTest")
+    CACHE PATH "Where scripts/windows-deps.sh installed curl, SQLite, libqrencode, PCRE2 and GoogleTest")
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32 "${TAMLO_WINDOWS_DEPS_PREFIX}")
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

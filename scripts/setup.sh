@@ -18,7 +18,7 @@ packages=(
   nlohmann-json3-dev
   fonts-wqy-microhei
   xvfb xauth
-  libsqlite3-dev libqrencode-dev
+  libsqlite3-dev libqrencode-dev libpcre2-dev
   zbar-tools
   librsvg2-bin qt6-translations-l10n
   dpkg-dev lintian desktop-file-utils appstream xdotool x11-utils
@@ -73,7 +73,7 @@ if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; then
   "${as_root[@]}" localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
 fi
 
-# The Windows build makes curl, SQLite and libqrencode from Debian's source
+# The Windows build makes curl, SQLite, libqrencode and PCRE2 from Debian's source
 # packages (scripts/windows-deps.sh), which needs a deb-src entry beside each
 # of Debian's deb entries: same address, suite and key. Written into files of
 # our own, only when they would change.

@@ -2,8 +2,9 @@
 # Builds the third-party libraries of the Windows program for mingw-w64, from
 # Debian's source packages (apt checks each file against the signed .dsc):
 # static libcurl (HTTP only, TLS through Schannel and the system's own
-# certificate store), the SQLite amalgamation, static libqrencode and
-# GoogleTest (from Debian's googletest source folder). Everything lands in
+# certificate store), the SQLite amalgamation, static libqrencode, static
+# PCRE2 (8-bit, no JIT) and GoogleTest (from Debian's googletest source
+# folder). Everything lands in
 # build-windows-deps/prefix (TAMLO_WINDOWS_DEPS to move the folder).
 #
 # Pinned by upstream version: each library is built at the newest Debian
@@ -24,6 +25,7 @@ root="$PWD"
 curl_upstream=7.88.1
 sqlite_upstream=3.40.1
 qrencode_upstream=4.1.1
+pcre2_upstream=10.42
 # GoogleTest is built from the installed googletest package's source folder,
 # whichever Debian revision of this version setup.sh installed.
 googletest_upstream=1.12.1
@@ -75,6 +77,24 @@ fetch_source() {
     # patches); the upstream tarball alone, checked all the same, is then
     # built, and this says so.
     if ! (cd "$download" && apt-get source -q --download-only "$name=$version" >&2); then
+      # Not even the .dsc at times (a security update whose files the
+      # registry lacks): the upstream tarball, which apt checked against the
+      # signed index all the same, is then built alone.
+      if ! ls "$download"/*.dsc >/dev/null 2>&1; then
+        local tarballs=("$download"/*.orig.tar.*)
+        if [ ! -f "${tarballs[0]}" ] || [ ${#tarballs[@]} -ne 1 ]; then
+          echo "windows-deps: could not fetch the source of $name $version" >&2
+          exit 1
+        fi
+        echo "windows-deps: NOTE: the registry serves neither the .dsc nor the Debian part of $name $version;" \
+          "building its upstream tarball $(basename "${tarballs[0]}") alone (checked against the index)," \
+          "without Debian's patches" >&2
+        mkdir -p "$unpacked.part"
+        tar -xf "${tarballs[0]}" -C "$unpacked.part" --strip-components=1 >&2
+        mv "$unpacked.part" "$unpacked"
+        echo "$unpacked"
+        return
+      fi
       local debian_part
       debian_part=$(sed -n 's/^ [0-9a-f]\{64\} [0-9]* \(.*\.debian\.tar\.[a-z0-9]*\)$/\1/p' "$download"/*.dsc | head -n1)
       if [ -z "$debian_part" ] || [ -e "$download/$debian_part" ] || ! ls "$download"/*.orig.tar.* >/dev/null 2>&1; then
@@ -143,6 +163,22 @@ build_qrencode() {
   mark_current qrencode "$version"
 }
 
+build_pcre2() {
+  local version source build="$deps/build/pcre2"
+  version=$(revision served pcre2 "$pcre2_upstream")
+  is_current pcre2 PCRE2 "$version" "newest Debian revision of $pcre2_upstream" && return
+  source=$(fetch_source pcre2 "$version")
+  rm -rf "$build"
+  # The 8-bit library alone, without JIT: the program's match limits hold
+  # for the interpreter only.
+  cross_cmake -S "$source" -B "$build" -DPCRE2_BUILD_PCRE2_8=ON -DPCRE2_BUILD_PCRE2_16=OFF \
+    -DPCRE2_BUILD_PCRE2_32=OFF -DPCRE2_SUPPORT_JIT=OFF -DPCRE2_SUPPORT_UNICODE=ON -DPCRE2_BUILD_PCRE2GREP=OFF \
+    -DPCRE2_BUILD_TESTS=OFF -DBUILD_STATIC_LIBS=ON -DPCRE2_SHOW_REPORT=OFF >"$deps/build/pcre2.log"
+  cmake --build "$build" -j "$jobs" >>"$deps/build/pcre2.log"
+  cmake --install "$build" >>"$deps/build/pcre2.log"
+  mark_current pcre2 "$version"
+}
+
 build_googletest() {
   local version build="$deps/build/googletest"
   version=$(revision installed googletest "$googletest_upstream")
@@ -154,10 +190,10 @@ build_googletest() {
   mark_current googletest "$version"
 }
 
-# The four side by side: a configure step, SQLite's amalgamation and its one
+# The five side by side: a configure step, SQLite's amalgamation and its one
 # large file each keep one core busy, and the others use the rest. Each
 # writes its own log; a failure shows the end of it.
-names=(sqlite3 qrencode googletest curl)
+names=(sqlite3 qrencode pcre2 googletest curl)
 pids=()
 for name in "${names[@]}"; do
   "build_$name" &

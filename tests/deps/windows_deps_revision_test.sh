@@ -73,11 +73,15 @@ mkdir -p "$scratch/served" "$scratch/served-without-pin" "$scratch/bin"
   stanza qrencode 4.1.10-1
 } >"$scratch/served/qrencode"
 {
+  stanza pcre2 10.42-1
+  stanza pcre2 10.42-1+deb12u2 'libpcre2-8-0, libpcre2-dev'
+} >"$scratch/served/pcre2"
+{
   stanza odd 1.0-1
   stanza odd 1.0-rc1-2
   stanza odd 1.0-rc1-1
 } >"$scratch/served/odd"
-cp "$scratch/served/sqlite3" "$scratch/served/qrencode" "$scratch/served-without-pin/"
+cp "$scratch/served/sqlite3" "$scratch/served/qrencode" "$scratch/served/pcre2" "$scratch/served-without-pin/"
 stanza curl 8.5.0-2 >"$scratch/served-without-pin/curl"
 
 # Stand-ins first in PATH. apt-cache prints what $SERVED holds for the name
@@ -149,6 +153,7 @@ stamps() {
   echo "7.88.1-10+deb12u99 $recipe_hash" >"$deps/stamps/curl"
   echo "3.40.1-2+deb12u10 $recipe_hash" >"$deps/stamps/sqlite3"
   echo "1:4.1.1-0.1 $recipe_hash" >"$deps/stamps/qrencode"
+  echo "10.42-1+deb12u2 $recipe_hash" >"$deps/stamps/pcre2"
   echo "1.12.1-0.2 $recipe_hash" >"$deps/stamps/googletest"
 }
 
@@ -157,6 +162,7 @@ deps_cases=(
   "all current|served||||windows-deps: curl 7.88.1-10+deb12u99 (newest Debian revision of 7.88.1), built already"
   "a newer curl revision|served|curl|7.88.1-10+deb12u15|apt-get download-curl-7.88.1-10+deb12u99 source -q --download-only curl=7.88.1-10+deb12u99|windows-deps: curl 7.88.1-10+deb12u99 (newest Debian revision of 7.88.1)"
   "a newer epoch of libqrencode|served|qrencode|4.1.1-1|apt-get download-qrencode-4.1.1-0.1 source -q --download-only qrencode=1:4.1.1-0.1|windows-deps: libqrencode 1:4.1.1-0.1 (newest Debian revision of 4.1.1)"
+  "a PCRE2 security update|served|pcre2|10.42-1|apt-get download-pcre2-10.42-1+deb12u2 source -q --download-only pcre2=10.42-1+deb12u2|windows-deps: PCRE2 10.42-1+deb12u2 (newest Debian revision of 10.42)"
   "a newer GoogleTest installed|served|googletest|1.12.1-0.1|cmake $(basename "$source_dir") -DCMAKE_TOOLCHAIN_FILE=$source_dir/cmake/mingw-w64-x86_64.cmake|windows-deps: GoogleTest 1.12.1-0.2 (the installed googletest package, of 1.12.1)"
   "curl's pin no longer served|served-without-pin||||debian_revision: Debian serves no source of curl 7.88.1 (it serves: 8.5.0-2)"
 )
@@ -173,7 +179,7 @@ for row in "${deps_cases[@]}"; do
   if [ -n "$calls" ]; then
     [ "$status" -ne 0 ] && [[ "$made" == "$calls"* ]] && [ "$(wc -l <"$CALLS")" -eq 1 ] && ok=1 || ok=0
   elif [ "$served" = served ]; then
-    [ "$status" -eq 0 ] && [ -z "$made" ] && [ "$(grep -c ', built already$' "$scratch/err")" -eq 4 ] && ok=1 || ok=0
+    [ "$status" -eq 0 ] && [ -z "$made" ] && [ "$(grep -c ', built already$' "$scratch/err")" -eq 5 ] && ok=1 || ok=0
   else
     [ "$status" -ne 0 ] && [ -z "$made" ] && ok=1 || ok=0
   fi
