@@ -8,6 +8,7 @@
 
 #include "json/json_reader.h"
 #include "json/json_value.h"
+#include "services/bounded_regex.h"
 #include "text/ascii.h"
 
 namespace tamlo {
@@ -199,6 +200,9 @@ private:
             if (pattern.GetKind() != Value::Kind::String) {
                 return Fail("RegexList", "应为文字的数组");
             }
+            if (!CheckRegex("RegexList", {pattern.AsString()})) {
+                return false;
+            }
             regexList_.push_back(pattern.AsString());
         }
         return true;
@@ -372,7 +376,27 @@ private:
         if (!reading.read) {
             return Fail(field, std::move(reading.problem));
         }
+        for (const TemplatePiece& piece : reading.read->pieces) {
+            if (piece.placeholder && piece.placeholder->kind == PlaceholderKind::Regex &&
+                !CheckRegex(field, piece.placeholder->arguments)) {
+                return false;
+            }
+        }
         into = std::move(*reading.read);
+        return true;
+    }
+
+    // A pattern compiles, and the group asked for is one of its own.
+    bool CheckRegex(std::string_view field, const std::vector<std::string>& arguments)
+    {
+        std::string problem;
+        const std::optional<BoundedRegex> regex = BoundedRegex::Compile(arguments[0], problem);
+        if (!regex) {
+            return Fail(field, std::move(problem));
+        }
+        if (arguments.size() > 1 && !regex->HasGroup(arguments[1])) {
+            return Fail(field, "正则表达式里没有组 " + Quoted(arguments[1]));
+        }
         return true;
     }
 

@@ -137,6 +137,10 @@ TEST(DefinitionReaderTest, RefusesTheWholeFileAndSaysWhichFieldAndWhy)
         {IsGdWith(R"(,"URL":"{xml:/a/b}")"), "URL：不支持占位符 {xml:…}（XPath）"},
         {IsGdWith(R"(,"ErrorMessage":"{json:a")"), "ErrorMessage：占位符 {json:… 没有用 } 结束"},
         {IsGdWith(R"x(,"RegexList":"a(b)")x"), "RegexList：应为文字的数组"},
+        {IsGdWith(R"x(,"RegexList":["a(b"])x"), "RegexList：正则表达式在结尾处有误"},
+        {IsGdWith(R"x(,"URL":"{regex:a(b|2}")x"), "URL：正则表达式"},
+        {IsGdWith(R"x(,"URL":"{regex:a(b)|2}")x"), "URL：正则表达式里没有组 “2”"},
+        {IsGdWith(R"x(,"URL":"{regex:a(?<x>b)|y}")x"), "URL：正则表达式里没有组 “y”"},
         {IsGdWith(R"(,"Name":"\u001b[31mred")"), "Name：名称不能含有控制字符"},
     };
     for (const RefusedCase& testCase : cases) {
