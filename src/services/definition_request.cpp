@@ -184,8 +184,8 @@ RequestBuilding BuildDefinitionRequest(const ServiceDefinition& definition, std:
     case RequestBody::None: break;
     case RequestBody::FormUrlEncoded:
         for (const Field& field : fields) {
-            request.body += (request.body.empty() ? "" : "&") + PercentEncoded(field.name) + "=" +
-                            PercentEncoded(field.value);
+            request.body +=
+                (request.body.empty() ? "" : "&") + PercentEncoded(field.name) + "=" + PercentEncoded(field.value);
         }
         contentType = "application/x-www-form-urlencoded";
         break;

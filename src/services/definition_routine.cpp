@@ -82,8 +82,8 @@ DefinitionOutcome ReadDefinitionReply(const ServiceDefinition& definition, std::
             return outcome;
         }
     }
-    std::string said = definition.errorMessage.IsEmpty() || succeeded ? std::string()
-                                                                        : values.Evaluate(definition.errorMessage);
+    // The service's own words for any failure, a 2xx reply without an address among them.
+    std::string said = values.Evaluate(definition.errorMessage);
     said = std::string(TrimBytes(said, " \t\r\n"));
     if (said.empty()) {
         if (reply.end == http::ExchangeEnd::HostUnreachable) {

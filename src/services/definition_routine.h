@@ -26,6 +26,7 @@ struct DefinitionOutcome {
 // A reply counts when the exchange completed with a 2xx status; any other
 // status only when the definition's URL template still yields an address
 // (a service that answers "already shortened" with 400 and the address).
+// Whatever fails, the definition's error text is filled in from the reply.
 DefinitionOutcome ReadDefinitionReply(const ServiceDefinition& definition, std::string_view longUrl,
                                       const Answers& answers, const http::ExchangeReply& reply);
 

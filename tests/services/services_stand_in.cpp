@@ -97,6 +97,9 @@ ServicesStandIn::~ServicesStandIn()
     }
 }
 
+// In a private network the wrapper's stand-in listens on port 80.
+int ServicesStandIn::Port() const { return server_ ? server_->Port() : 80; }
+
 void ServicesStandIn::SetMode(const std::string& words) const
 {
     std::ofstream(std::filesystem::path(dir_) / "mode") << words << "\n";

@@ -30,6 +30,9 @@ public:
     bool InPrivateNetwork() const { return inPrivateNetwork_; }
     // Where the stand-in records requests and reads its mode.
     const std::string& Dir() const { return dir_; }
+    // The port it listens on at 127.0.0.1, for services a user adds (their
+    // definitions name it).
+    int Port() const;
     // The words of services_stand_in.py's mode for the following requests.
     void SetMode(const std::string& words) const;
 

@@ -29,7 +29,10 @@ Decoder: services_stand_in.py --decode
   Reads lines of hex, each the bytes of a query string, and writes for each
   two lines: its "standard" fields, then its "semicolon" fields, as above.
 
-The reply is chosen by the words in DIR/mode, read before each request:
+Services a user adds are answered on any host by their paths, as their
+interfaces have it (stand_in_apis.py); the modes refuse, stall and slow
+hold for them too. For the three, the reply is chosen by the words in
+DIR/mode, read before each request:
 
   slow        send the body in small pieces with pauses, so the client
               handles window events between its reads
@@ -71,6 +74,7 @@ import urllib.parse
 # to another user).
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web"))
+import stand_in_apis  # noqa: E402
 import stand_in_replies  # noqa: E402
 import stand_in_start  # noqa: E402
 
@@ -184,8 +188,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
             return
         target = self.path.encode("latin-1")
-        content_type, payload = reply_for(host, long_url_of(target, body), mode)
-        self.send_response(200)
+        status = 200
+        api = stand_in_apis.answer(urllib.parse.urlsplit(self.path).path, self.headers.get("Host") or "",
+                                   self.headers, self.path, body)
+        if api is not None:
+            status, content_type, payload = api
+        else:
+            content_type, payload = reply_for(host, long_url_of(target, body), mode)
+        self.send_response(status)
         self.send_header("Content-Type", content_type)
         self.send_header("Content-Length", str(len(payload)))
         self.send_header("Set-Cookie", "visit=%d; Path=/" % number)
@@ -200,6 +210,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     do_GET = handle_request
     do_POST = handle_request
+    do_PUT = handle_request
+    do_PATCH = handle_request
+    do_DELETE = handle_request
 
 
 def decode_lines():
