@@ -15,7 +15,11 @@
 
 namespace {
 
-const std::vector<std::string> RegexList{"a(b)", "(?<n>c)"};
+const std::vector<std::string>& RegexList()
+{
+    static const std::vector<std::string> list{"a(b)", "(?<n>c)"};
+    return list;
+}
 
 bool IsWellFormed(const tamlo::DefinitionTemplate& read)
 {
@@ -53,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const auto syntax = data[0] == 'D' ? tamlo::TemplateSyntax::Dollars : tamlo::TemplateSyntax::Braces;
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    const tamlo::TemplateReading reading = tamlo::ReadTemplate(text, syntax, RegexList);
+    const tamlo::TemplateReading reading = tamlo::ReadTemplate(text, syntax, RegexList());
     if (!reading.read) {
         FUZZ_CHECK(!reading.problem.empty());
         return 0;

@@ -1,6 +1,8 @@
 #include "cli/command_line.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <iostream>
 #include <new>
@@ -8,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/added_services.h"
 #include "app/fatal_exit.h"
 #include "app/history_recording.h"
 #include "app/local_time.h"
@@ -20,8 +23,11 @@
 #include "cli/progress_line.h"
 #include "history/history_location.h"
 #include "services/address_text.h"
+#include "services/definition_request.h"
+#include "services/definition_routine.h"
 #include "services/service_routines.h"
 #include "services/short_address.h"
+#include "text/ascii.h"
 #include "text/code_page.h"
 #include "text/printable_text.h"
 #include "text/user_texts.h"
@@ -118,15 +124,54 @@ int ClearHistory(const HistoryStore& store)
     return ExitAllShortened;
 }
 
-int Shorten(const CommandLineOptions& options, const HistoryStore& store)
+// One address's outcome: the short address (code page 936), or what to say
+// after the address on standard error.
+struct Attempt {
+    Text shortAddress;
+    std::string failure;
+};
+using Shortener = std::function<Attempt(const std::string& address, const Text& longUrl)>;
+
+Shortener BuiltInShortener(const ServiceRoutine& routine)
+{
+    return [routine](const std::string&, const Text& longUrl) {
+        const Text result = routine(longUrl);
+        if (result == GbkText(UserText::ServiceFallback)) {
+            return Attempt{{}, GbkToUtf8(result)};
+        }
+        if (const std::optional<ShortAddressFault> fault = FindShortAddressFault(result)) {
+            // What the reply held is not shown: it could be anything.
+            return Attempt{{}, std::string(Utf8Text(UserText::ServiceFallback)) + FaultReason(*fault)};
+        }
+        return Attempt{result, {}};
+    };
+}
+
+// A service a user added: the address goes out as it was given (UTF-8);
+// every question takes --prompt's text or its own default.
+Shortener AddedShortener(const ServiceDefinition& definition, const std::optional<std::string>& prompt)
+{
+    Answers answers;
+    for (const Placeholder& question : QuestionsOf(definition)) {
+        const bool typed = question.kind == PlaceholderKind::Prompt && prompt;
+        answers.emplace_back(question, typed ? *prompt : DefaultAnswer(question));
+    }
+    return [&definition, answers](const std::string& address, const Text&) {
+        const DefinitionOutcome outcome = ShortenWithDefinition(definition, address, answers);
+        if (!outcome.shortAddress) {
+            return Attempt{{}, std::string(Utf8Text(UserText::ServiceFallback)) + "（" + outcome.errorText + "）"};
+        }
+        return Attempt{Utf8ToGbk(Text(*outcome.shortAddress)), {}};
+    };
+}
+
+int Shorten(const CommandLineOptions& options, const HistoryStore& store, const std::string& serviceKey,
+            const Shortener& shorten)
 {
     const std::vector<std::string> addresses =
         options.fromStandardInput ? ReadAddressLines(StandardInput()) : options.addresses;
     const int total = static_cast<int>(addresses.size());
 
-    ProgramDocuments documents;
-    const ServiceRoutine routine = BindServiceRoutines(documents.Replies()).at(options.service);
-    const char* serviceKey = Services.at(options.service).key;
     HistoryProblemLines problemLines;
     const bool showProgress = options.fromStandardInput && total > ProgressThreshold && IsInteractiveTerminal(stderr);
     ProgressLine progress(stderr, showProgress, total);
@@ -135,31 +180,26 @@ int Shorten(const CommandLineOptions& options, const HistoryStore& store)
     int done = 0;
     for (const std::string& address : addresses) {
         const Text longUrl = AddressFromUtf8(address);
-        const Text result = longUrl.IsEmpty() ? Text() : routine(longUrl);
+        const Attempt attempt = longUrl.IsEmpty() ? Attempt{} : shorten(address, longUrl);
         progress.Wipe();
         if (longUrl.IsEmpty()) {
             PrintLine(stderr, Name + std::string(Utf8Text(UserText::EmptySource)));
             ++failures;
-        } else if (result == GbkText(UserText::ServiceFallback)) {
-            PrintLine(stderr, Name + address + ": " + GbkToUtf8(result));
-            ++failures;
-        } else if (const std::optional<ShortAddressFault> fault = FindShortAddressFault(result)) {
-            // What the reply held is not shown: it could be anything.
-            PrintLine(stderr,
-                      Name + address + ": " + std::string(Utf8Text(UserText::ServiceFallback)) + FaultReason(*fault));
+        } else if (!attempt.failure.empty()) {
+            PrintLine(stderr, Name + address + ": " + attempt.failure);
             ++failures;
         } else {
             // Into the history first: a kill after the print never loses it.
             if (options.record) {
                 if (const std::optional<HistoryProblem> problem =
-                        RecordShortening(store, serviceKey, longUrl, result)) {
+                        RecordShortening(store, serviceKey.c_str(), longUrl, attempt.shortAddress)) {
                     if (const std::optional<std::string> line = problemLines.LineFor(*problem)) {
                         PrintLine(stderr, *line);
                     }
                 }
             }
             // The address as given, so that a script can match it to its input.
-            const std::string shortAddress = GbkToUtf8(result);
+            const std::string shortAddress = GbkToUtf8(attempt.shortAddress);
             if (options.tsv) {
                 PrintFields(stdout, {address, shortAddress});
             } else {
@@ -169,6 +209,90 @@ int Shorten(const CommandLineOptions& options, const HistoryStore& store)
         progress.Show(++done, failures);
     }
     return failures == 0 ? ExitAllShortened : ExitSomeFailed;
+}
+
+// The added services, their problems said once on standard error.
+AddedServices LoadAndReport(const std::optional<std::filesystem::path>& folder)
+{
+    AddedServices added = folder ? LoadAddedServices(*folder) : AddedServices{};
+    for (const std::string& problem : added.problems) {
+        PrintLine(stderr, Name + problem);
+    }
+    return added;
+}
+
+int ListServices(const std::optional<std::filesystem::path>& folder)
+{
+    for (const ServiceEntry& service : Services) {
+        PrintFields(stdout, {service.commandLineName, "内置", service.host});
+    }
+    // Never a header or an argument: they may hold a key.
+    for (const AddedService& service : LoadAndReport(folder).services) {
+        PrintFields(stdout, {service.definition.name, PathToUtf8(service.file), RequestHost(service.definition)});
+    }
+    return ExitAllShortened;
+}
+
+int AddService(const CommandLineOptions& options, const std::optional<std::filesystem::path>& folder)
+{
+    if (!folder) {
+        PrintLine(stderr, std::string(Name) + "找不到存放服务定义的文件夹");
+        return ExitSomeFailed;
+    }
+    const AddingOutcome added = AddDefinitionFile(PathFromUtf8(options.definitionFile), *folder, options.replace);
+    if (!added.name) {
+        PrintLine(stderr, Name + added.problem);
+        return ExitSomeFailed;
+    }
+    PrintLine(stdout, *added.name);
+    return ExitAllShortened;
+}
+
+int RemoveService(const CommandLineOptions& options, const std::optional<std::filesystem::path>& folder)
+{
+    const std::string problem =
+        folder ? RemoveAddedService(*folder, options.removedService) : std::string("找不到存放服务定义的文件夹");
+    if (!problem.empty()) {
+        PrintLine(stderr, Name + problem);
+        return ExitSomeFailed;
+    }
+    return ExitAllShortened;
+}
+
+// Shortening through a service a user added, or a definition file given
+// for this run only.
+int ShortenAdded(const CommandLineOptions& options, const HistoryStore& store,
+                 const std::optional<std::filesystem::path>& folder)
+{
+    std::optional<ServiceDefinition> definition;
+    if (!options.serviceFile.empty()) {
+        DefinitionFileReading reading = ReadDefinitionFile(PathFromUtf8(options.serviceFile));
+        if (!reading.definition) {
+            PrintLine(stderr, Name + reading.problem);
+            return ExitUsageError;
+        }
+        definition = std::move(reading.definition);
+    } else {
+        AddedServices added = LoadAndReport(folder);
+        for (AddedService& service : added.services) {
+            if (LowerAscii(service.definition.name) == LowerAscii(options.addedService)) {
+                definition = std::move(service.definition);
+            }
+        }
+        if (!definition) {
+            std::string names;
+            for (const ServiceEntry& service : Services) {
+                names += (names.empty() ? "" : "、") + std::string(service.commandLineName);
+            }
+            for (const AddedService& service : added.services) {
+                names += "、" + service.definition.name;
+            }
+            PrintLine(stderr, std::string(Name) + "未知的服务“" + options.addedService + "”，可用 " + names +
+                                  "（详见 tamlo_shorturl --help）");
+            return ExitUsageError;
+        }
+    }
+    return Shorten(options, store, definition->name, AddedShortener(*definition, options.prompt));
 }
 
 int Run(const std::vector<std::string>& arguments)
@@ -187,9 +311,17 @@ int Run(const std::vector<std::string>& arguments)
         return ExitAllShortened;
     case CommandAction::ListHistory: return ListHistory(store, options.historyFilter);
     case CommandAction::ClearHistory: return ClearHistory(store);
+    case CommandAction::ListServices: return ListServices(DefaultServiceFolder());
+    case CommandAction::AddService: return AddService(options, DefaultServiceFolder());
+    case CommandAction::RemoveService: return RemoveService(options, DefaultServiceFolder());
     case CommandAction::Shorten: break;
     }
-    return Shorten(options, store);
+    if (!options.addedService.empty() || !options.serviceFile.empty()) {
+        return ShortenAdded(options, store, DefaultServiceFolder());
+    }
+    ProgramDocuments documents;
+    const ServiceRoutine routine = BindServiceRoutines(documents.Replies()).at(options.service);
+    return Shorten(options, store, Services.at(options.service).key, BuiltInShortener(routine));
 }
 
 }  // namespace

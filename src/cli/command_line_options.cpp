@@ -19,7 +19,13 @@ enum OptionId {
     NoHistoryOption = 1000,
     HistoryOption,
     ClearHistoryOption,
-    TsvOption
+    TsvOption,
+    ServicesOption,
+    AddServiceOption,
+    RemoveServiceOption,
+    ReplaceOption,
+    ServiceFileOption,
+    PromptOption,
 };
 
 constexpr option LongOptions[] = {
@@ -28,6 +34,12 @@ constexpr option LongOptions[] = {
     {"tsv", no_argument, nullptr, TsvOption},
     {"history", no_argument, nullptr, HistoryOption},
     {"clear-history", no_argument, nullptr, ClearHistoryOption},
+    {"services", no_argument, nullptr, ServicesOption},
+    {"add-service", required_argument, nullptr, AddServiceOption},
+    {"replace", no_argument, nullptr, ReplaceOption},
+    {"remove-service", required_argument, nullptr, RemoveServiceOption},
+    {"service-file", required_argument, nullptr, ServiceFileOption},
+    {"prompt", required_argument, nullptr, PromptOption},
     {"help", no_argument, nullptr, HelpOption},
     {"version", no_argument, nullptr, VersionOption},
     {nullptr, 0, nullptr, 0},
@@ -68,11 +80,16 @@ std::string UsageText()
     const std::string names = ServiceNames("|");
     const std::vector<OptionHelp> options = {
         {"-s, --service 服务", ServiceChoices()},
+        {"    --service-file 文件", {"用服务定义文件（.sxcu）缩短，不添加它"}},
+        {"    --prompt 文字", {"定义里要用户输入的值（默认用定义给出的）"}},
         {"-", {"从标准输入读取网址，每行一个"}},
         {"    --no-history", {"不把结果记入历史"}},
-        {"    --tsv", {"每行输出原网址（按给出的原样）、一个制表符和短网址，", "便于与输入一一对应"}},
+        {"    --tsv", {"每行输出原网址（按给出的原样）、一个制表符和", "短网址，便于与输入一一对应"}},
         {"    --history [文字]", {"列出历史记录，最新的在前；给出文字时只列出原网址或", "短网址含有该文字的记录"}},
         {"    --clear-history", {"清除历史记录"}},
+        {"    --services", {"列出全部服务：名称、来源（内置或定义文件）和主机"}},
+        {"    --add-service 文件", {"检查并添加服务定义文件（.sxcu）；同名的已添加服务", "只有加上 --replace 才替换"}},
+        {"    --remove-service 名称", {"删除添加的服务（内置服务不能删除）"}},
         {"-h, --help", {"显示本说明"}},
         {"-V, --version", {"显示版本"}},
     };
@@ -81,8 +98,12 @@ std::string UsageText()
            "      tamlo_shorturl --service " +
            names +
            " [--no-history] [--tsv] -\n"
+           "      tamlo_shorturl --service-file 文件 [--prompt 文字] 网址…\n"
            "      tamlo_shorturl --history [文字]\n"
            "      tamlo_shorturl --clear-history\n"
+           "      tamlo_shorturl --services\n"
+           "      tamlo_shorturl --add-service 文件 [--replace]\n"
+           "      tamlo_shorturl --remove-service 名称\n"
            "不带参数启动时打开窗口。\n"
            "\n" +
            OptionTable(options) +
@@ -105,10 +126,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     const int argc = static_cast<int>(copies.size());
 
     CommandLineOptions options;
-    bool serviceGiven = false;
-    int actions = 0;  // --history, --clear-history, --help, --version
-    optind = 0;       // start afresh: getopt keeps its place between calls
-    opterr = 0;       // our own one-line messages instead of getopt's
+    int services = 0;  // --service, --service-file
+    int actions = 0;   // --history, --clear-history, --services, --add-service, --remove-service, --help, --version
+    optind = 0;        // start afresh: getopt keeps its place between calls
+    opterr = 0;        // our own one-line messages instead of getopt's
     for (;;) {
         optopt = 0;
         // Leading ':' tells a missing argument from an unknown option.
@@ -126,10 +147,32 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         case ServiceOption:
             if (const ServiceEntry* service = ServiceWithCommandLineName(optarg)) {
                 options.service = static_cast<std::size_t>(service - Services.data());
+            } else if (*optarg != '\0') {
+                options.addedService = optarg;  // known once the added services are read
             } else {
-                return Error(std::string("未知的服务“") + optarg + "”，可用 " + ServiceNames("、"));
+                return Error("--service 缺少服务名称");
             }
-            serviceGiven = true;
+            ++services;
+            break;
+        case ServiceFileOption:
+            options.serviceFile = optarg;
+            ++services;
+            break;
+        case PromptOption: options.prompt = optarg; break;
+        case ReplaceOption: options.replace = true; break;
+        case ServicesOption:
+            options.action = CommandAction::ListServices;
+            ++actions;
+            break;
+        case AddServiceOption:
+            options.action = CommandAction::AddService;
+            options.definitionFile = optarg;
+            ++actions;
+            break;
+        case RemoveServiceOption:
+            options.action = CommandAction::RemoveService;
+            options.removedService = optarg;
+            ++actions;
             break;
         case NoHistoryOption: options.record = false; break;
         case TsvOption: options.tsv = true; break;
@@ -157,15 +200,25 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     std::vector<std::string> words(argv.begin() + std::min(optind, argc), argv.begin() + argc);
 
     if (actions > 1) {
-        return Error("--history、--clear-history、--help、--version 只能选一个");
+        return Error(
+            "--history、--clear-history、--services、--add-service、--remove-service、--help、--version 只能选一个");
     }
     // Help and version answer whatever else the line holds, as tools do.
     if (options.action == CommandAction::Help || options.action == CommandAction::Version) {
         return ParsedCommandLine{options, {}};
     }
+    if (options.replace && options.action != CommandAction::AddService) {
+        return Error("--replace 只用于 --add-service");
+    }
     if (actions == 1) {
-        if (serviceGiven || !options.record || options.tsv) {
-            return Error("--service、--no-history 和 --tsv 只用于缩短网址");
+        if (services > 0 || !options.record || options.tsv || options.prompt) {
+            return Error("--service、--service-file、--prompt、--no-history 和 --tsv 只用于缩短网址");
+        }
+        if (options.action != CommandAction::ListHistory && options.action != CommandAction::ClearHistory) {
+            if (!words.empty()) {
+                return Error("“" + words.front() + "”：这个选项不接受其他参数");
+            }
+            return ParsedCommandLine{options, {}};
         }
         if (options.action == CommandAction::ListHistory && words.size() <= 1) {
             options.historyFilter = words.empty() ? std::string() : words.front();
@@ -177,8 +230,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         return Error(options.action == CommandAction::ListHistory ? "--history 只接受一个筛选文字"
                                                                   : "--clear-history 不接受其他参数");
     }
-    if (!serviceGiven) {
-        return Error("缺少 --service " + ServiceNames("|"));
+    if (services == 0) {
+        return Error("缺少 --service " + ServiceNames("|") + "（或添加的服务名称、--service-file）");
+    }
+    if (services > 1) {
+        return Error("--service 和 --service-file 只能给出一个");
     }
     if (words.empty()) {
         return Error("缺少要缩短的网址（或用 - 从标准输入读取）");

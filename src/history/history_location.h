@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tamlo {
 
@@ -24,7 +25,13 @@ const char* HistoryLocationVariable();
 // this system's terms, lines ending in "\n".
 std::string HistoryLocationHelp();
 
+// The value of the environment variable `name` when it is an absolute path
+// (Windows: read as UTF-16, a drive path or a network share).
+std::optional<std::filesystem::path> AbsolutePathFromEnvironment(const char* name);
+
 // A path as UTF-8 text, on every system (Windows keeps paths as UTF-16).
 std::string PathToUtf8(const std::filesystem::path& path);
+// And back: a path given as UTF-8 (a command-line argument).
+std::filesystem::path PathFromUtf8(std::string_view utf8);
 
 }  // namespace tamlo

@@ -4,9 +4,7 @@
 
 namespace tamlo {
 
-namespace {
-
-std::optional<std::filesystem::path> AbsoluteFromEnvironment(const char* name)
+std::optional<std::filesystem::path> AbsolutePathFromEnvironment(const char* name)
 {
     const char* value = std::getenv(name);
     if (value == nullptr || *value == '\0') {
@@ -19,13 +17,11 @@ std::optional<std::filesystem::path> AbsoluteFromEnvironment(const char* name)
     return path;
 }
 
-}  // namespace
-
 std::optional<std::filesystem::path> DefaultHistoryFile()
 {
-    std::optional<std::filesystem::path> dataHome = AbsoluteFromEnvironment("XDG_DATA_HOME");
+    std::optional<std::filesystem::path> dataHome = AbsolutePathFromEnvironment("XDG_DATA_HOME");
     if (!dataHome) {
-        const std::optional<std::filesystem::path> home = AbsoluteFromEnvironment("HOME");
+        const std::optional<std::filesystem::path> home = AbsolutePathFromEnvironment("HOME");
         if (!home) {
             return std::nullopt;
         }

@@ -1,6 +1,7 @@
 #include "history/history_location.h"
 
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace tamlo {
@@ -20,17 +21,24 @@ bool IsAbsoluteWindowsPath(std::wstring_view path)
 
 }  // namespace
 
-std::optional<std::filesystem::path> DefaultHistoryFile()
+std::optional<std::filesystem::path> AbsolutePathFromEnvironment(const char* name)
 {
     // The wide form: a user name outside the ANSI code page must survive.
-    const wchar_t* value = _wgetenv(L"LOCALAPPDATA");
-    if (value == nullptr || *value == L'\0') {
+    const std::wstring wideName(name, name + std::char_traits<char>::length(name));
+    const wchar_t* value = _wgetenv(wideName.c_str());
+    if (value == nullptr || *value == L'\0' || !IsAbsoluteWindowsPath(value)) {
         return std::nullopt;
     }
-    if (!IsAbsoluteWindowsPath(value)) {
+    return std::filesystem::path(value);
+}
+
+std::optional<std::filesystem::path> DefaultHistoryFile()
+{
+    const std::optional<std::filesystem::path> folder = AbsolutePathFromEnvironment("LOCALAPPDATA");
+    if (!folder) {
         return std::nullopt;
     }
-    return std::filesystem::path(value) / ProgramDataFolder / HistoryFileName;
+    return *folder / ProgramDataFolder / HistoryFileName;
 }
 
 const char* HistoryLocationVariable() { return "LOCALAPPDATA"; }

@@ -8,4 +8,6 @@ std::string PathToUtf8(const std::filesystem::path& path)
     return std::string(text.begin(), text.end());
 }
 
+std::filesystem::path PathFromUtf8(std::string_view utf8) { return std::u8string(utf8.begin(), utf8.end()); }
+
 }  // namespace tamlo

@@ -151,6 +151,14 @@ bool PlaceRequest(std::string_view address, DefinitionRequest& request)
 
 }  // namespace
 
+std::string RequestHost(const ServiceDefinition& definition)
+{
+    DefinitionRequest placed;
+    const bool plainHead = !definition.requestUrl.IsEmpty() && !definition.requestUrl.pieces.front().placeholder;
+    return plainHead && PlaceRequest(WireAddress(definition.requestUrl.pieces.front().literal), placed) ? placed.host
+                                                                                                        : std::string();
+}
+
 RequestBuilding BuildDefinitionRequest(const ServiceDefinition& definition, std::string_view longUrl,
                                        const Answers& answers, std::string boundary)
 {

@@ -28,6 +28,9 @@ struct RequestBuilding {
     std::string problem;  // when not built, for the user (UTF-8)
 };
 
+// The host the definition's requests go to (its address's plain text).
+std::string RequestHost(const ServiceDefinition& definition);
+
 // `boundary` is tried first for a multipart body (tests give a fixed one);
 // one that occurs in a part is replaced by a fresh one that does not.
 RequestBuilding BuildDefinitionRequest(const ServiceDefinition& definition, std::string_view longUrl,

@@ -111,9 +111,19 @@ std::vector<std::string> Lines(const std::string& text)
 TEST_F(CommandLineTest, HelpDescribesEveryOptionInOneColumn)
 {
     // Every option the program takes, as --help names it.
-    const std::vector<std::string> names = {
-        "-s, --service 服务", "-",          "--no-history", "--tsv", "--history [文字]",
-        "--clear-history",    "-h, --help", "-V, --version"};
+    const std::vector<std::string> names = {"-s, --service 服务",
+                                            "--service-file 文件",
+                                            "--prompt 文字",
+                                            "-",
+                                            "--no-history",
+                                            "--tsv",
+                                            "--history [文字]",
+                                            "--clear-history",
+                                            "--services",
+                                            "--add-service 文件",
+                                            "--remove-service 名称",
+                                            "-h, --help",
+                                            "-V, --version"};
     const std::vector<std::string> lines = Lines(Run({"--help"}).out);
     // The table is the block that follows the first empty line.
     const auto first = std::find(lines.begin(), lines.end(), "");
@@ -182,7 +192,8 @@ TEST_F(CommandLineTest, UsageErrorsExitWithTwoAndAOneLineHint)
     const UsageCase cases[] = {
         {"no service",
          {"http://a"},
-         "tamlo_shorturl: 缺少 --service tamlo|baidu|bailu（详见 tamlo_shorturl --help）\n"},
+         "tamlo_shorturl: 缺少 --service tamlo|baidu|bailu（或添加的服务名称、--service-file）（详见 tamlo_shorturl "
+         "--help）\n"},
         {"unknown service",
          {"-s", "x", "http://a"},
          "tamlo_shorturl: 未知的服务“x”，可用 tamlo、baidu、bailu（详见 tamlo_shorturl --help）\n"},

@@ -15,8 +15,8 @@ namespace {
 
 ServiceDefinition Read(const std::string& fields)
 {
-    const DefinitionReading reading = ReadServiceDefinition(
-        R"({"Version":"15.0.0","DestinationType":"URLShortener",)" + fields + "}");
+    const DefinitionReading reading =
+        ReadServiceDefinition(R"({"Version":"15.0.0","DestinationType":"URLShortener",)" + fields + "}");
     EXPECT_TRUE(reading.definition) << reading.problem;
     return reading.definition.value_or(ServiceDefinition{});
 }
@@ -69,10 +69,10 @@ TEST(DefinitionRequestTest, MultipartBoundaryNeverOccursInAPart)
     ASSERT_EQ(header.rfind("Content-Type: multipart/form-data; boundary=", 0), 0U) << header;
     const std::string boundary = header.substr(header.find('=') + 1);
     EXPECT_NE(boundary, "BOUNDARY");
-    EXPECT_EQ(building.request.body, "--" + boundary +
-                                         "\r\nContent-Disposition: form-data; name=\"url\"\r\n\r\nhttp://e.com/--BOUNDARY\r\n--" +
-                                         boundary + "\r\nContent-Disposition: form-data; name=\"q%22n\"\r\n\r\nv\r\n--" +
-                                         boundary + "--\r\n");
+    EXPECT_EQ(building.request.body,
+              "--" + boundary +
+                  "\r\nContent-Disposition: form-data; name=\"url\"\r\n\r\nhttp://e.com/--BOUNDARY\r\n--" + boundary +
+                  "\r\nContent-Disposition: form-data; name=\"q%22n\"\r\n\r\nv\r\n--" + boundary + "--\r\n");
 }
 
 TEST(DefinitionRequestTest, AnAnswerCannotEndAHeaderLine)
@@ -84,7 +84,8 @@ TEST(DefinitionRequestTest, AnAnswerCannotEndAHeaderLine)
               std::vector<std::string>{"X-Api-Key: k"});
     EXPECT_EQ(BuildDefinitionRequest(definition, "http://e.com/", {{question, "mine"}}).request.headerLines,
               std::vector<std::string>{"X-Api-Key: mine"});
-    const RequestBuilding injected = BuildDefinitionRequest(definition, "http://e.com/", {{question, "k\r\nHost: evil"}});
+    const RequestBuilding injected =
+        BuildDefinitionRequest(definition, "http://e.com/", {{question, "k\r\nHost: evil"}});
     EXPECT_FALSE(injected.built);
     EXPECT_EQ(injected.problem, "请求头 X-Api-Key 的值含有换行或控制字符");
 }

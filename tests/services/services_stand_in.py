@@ -29,7 +29,7 @@ Decoder: services_stand_in.py --decode
   Reads lines of hex, each the bytes of a query string, and writes for each
   two lines: its "standard" fields, then its "semicolon" fields, as above.
 
-Services a user adds are answered on any host by their paths, as their
+Services a user adds are answered on any other host by their paths, as their
 interfaces have it (stand_in_apis.py); the modes refuse, stall and slow
 hold for them too. For the three, the reply is chosen by the words in
 DIR/mode, read before each request:
@@ -189,8 +189,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         target = self.path.encode("latin-1")
         status = 200
-        api = stand_in_apis.answer(urllib.parse.urlsplit(self.path).path, self.headers.get("Host") or "",
-                                   self.headers, self.path, body)
+        api = None
+        if host not in stand_in_replies.REPLIES:  # dwz.cn has a /create.php of its own
+            api = stand_in_apis.answer(urllib.parse.urlsplit(self.path).path, self.headers.get("Host") or "",
+                                       self.headers, self.path, body)
         if api is not None:
             status, content_type, payload = api
         else:
