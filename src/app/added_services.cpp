@@ -100,6 +100,17 @@ std::optional<fs::path> DefaultServiceFolder()
     return *base / ProgramDataFolder / "services";
 }
 
+std::string ServiceFolderHelp()
+{
+#ifdef _WIN32
+    return std::string("添加的服务保存在 %APPDATA%\\") + ProgramDataFolder + "\\services\\。\n";
+#else
+    const std::string folder = std::string(ProgramDataFolder) + "/services/";
+    return "添加的服务保存在 $XDG_CONFIG_HOME/" + folder + "\n（未设置 XDG_CONFIG_HOME 时为 ~/.config/" + folder +
+           "）。\n";
+#endif
+}
+
 bool IsBuiltInServiceName(std::string_view name)
 {
     return std::any_of(Services.begin(), Services.end(), [name](const ServiceEntry& service) {
@@ -114,7 +125,8 @@ std::string DefinitionFileName(std::string_view name)
     for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);
         // A leading dot would hide the file; percent-encoded it is plain.
-        const bool keep = IsAsciiLetter(byte) || IsAsciiDigit(byte) || c == '-' || c == '_' || (c == '.' && !file.empty());
+        const bool keep =
+            IsAsciiLetter(byte) || IsAsciiDigit(byte) || c == '-' || c == '_' || (c == '.' && !file.empty());
         if (keep) {
             file += c;
         } else {
@@ -158,9 +170,10 @@ AddedServices LoadAddedServices(const fs::path& folder)
             continue;
         }
         const std::string& name = reading.definition->name;
-        const bool taken = IsBuiltInServiceName(name) ||
-                           std::any_of(added.services.begin(), added.services.end(),
-                                       [&name](const AddedService& other) { return SameName(other.definition.name, name); });
+        const bool taken = IsBuiltInServiceName(name) || std::any_of(added.services.begin(), added.services.end(),
+                                                                     [&name](const AddedService& other) {
+                                                                         return SameName(other.definition.name, name);
+                                                                     });
         if (taken) {
             added.problems.push_back(FileText(file) + "：Name：名称 “" + name + "” 已有服务使用");
             continue;
@@ -189,8 +202,9 @@ AddingOutcome AddDefinitionFile(const fs::path& source, const fs::path& folder, 
         return {std::nullopt, "名称 “" + name + "” 是内置服务的名称"};
     }
     const AddedServices present = LoadAddedServices(folder);
-    const auto same = std::find_if(present.services.begin(), present.services.end(),
-                                   [&name](const AddedService& other) { return SameName(other.definition.name, name); });
+    const auto same =
+        std::find_if(present.services.begin(), present.services.end(),
+                     [&name](const AddedService& other) { return SameName(other.definition.name, name); });
     if (same != present.services.end() && !replace) {
         return {std::nullopt, "已有名为 “" + same->definition.name + "” 的服务（用 --replace 替换）"};
     }
@@ -213,8 +227,9 @@ std::string RemoveAddedService(const fs::path& folder, std::string_view name)
         return "内置服务不能删除";
     }
     const AddedServices present = LoadAddedServices(folder);
-    const auto found = std::find_if(present.services.begin(), present.services.end(),
-                                    [name](const AddedService& service) { return SameName(service.definition.name, name); });
+    const auto found =
+        std::find_if(present.services.begin(), present.services.end(),
+                     [name](const AddedService& service) { return SameName(service.definition.name, name); });
     if (found == present.services.end()) {
         return "没有名为 “" + std::string(name) + "” 的服务";
     }

@@ -19,6 +19,10 @@ namespace tamlo {
 // %APPDATA%\tamlo_shorturl\services. Nothing when neither gives a path.
 std::optional<std::filesystem::path> DefaultServiceFolder();
 
+// Where added services are kept, as --help tells the user: the rule above in
+// this system's terms, lines ending in "\n".
+std::string ServiceFolderHelp();
+
 inline constexpr std::string_view DefinitionExtension = ".sxcu";
 
 struct AddedService {
@@ -59,8 +63,7 @@ struct AddingOutcome {
     std::optional<std::string> name;
     std::string problem;
 };
-AddingOutcome AddDefinitionFile(const std::filesystem::path& source, const std::filesystem::path& folder,
-                                bool replace);
+AddingOutcome AddDefinitionFile(const std::filesystem::path& source, const std::filesystem::path& folder, bool replace);
 
 // Removes the added service of that name (letter case aside); the problem,
 // or "" when it is gone.

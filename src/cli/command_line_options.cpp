@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/added_services.h"
 #include "cli/option_table.h"
 #include "history/history_location.h"
 #include "services/service_table.h"
@@ -110,7 +111,7 @@ std::string UsageText()
            "\n"
            "每个短网址输出一行到标准输出；失败的网址不输出，在标准错误说明。\n"
            "退出状态：0 全部成功，1 有网址失败，2 用法错误。\n" +
-           HistoryLocationHelp();
+           HistoryLocationHelp() + ServiceFolderHelp();
 }
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)

@@ -41,13 +41,17 @@ std::string ReadFile(const fs::path& file)
 class CommandLineTest : public ::testing::Test {
 protected:
     fs::path HistoryFile() const { return folder.Path() / "tamlo_shorturl" / "history.sqlite"; }
+    // The configuration lies in the test's folder too: never the user's services.
+    fs::path ServiceFolder() const { return folder.Path() / "config" / "tamlo_shorturl" / "services"; }
 
     ChildOptions Options(std::vector<std::string> arguments, std::string input = {}) const
     {
         ChildOptions options;
         options.arguments = std::move(arguments);
         options.input = std::move(input);
-        options.environment = {{"XDG_DATA_HOME", folder.Path().string()}, {"TZ", "UTC"}};
+        options.environment = {{"XDG_DATA_HOME", folder.Path().string()},
+                               {"XDG_CONFIG_HOME", (folder.Path() / "config").string()},
+                               {"TZ", "UTC"}};
         options.environment.insert(options.environment.end(), extraEnvironment.begin(), extraEnvironment.end());
         return options;
     }
@@ -632,6 +636,102 @@ TEST_F(CommandLineServiceTest, ProgressLineOnlyForLongBatchesOnATerminal)
             EXPECT_EQ(result.err.find("已完成"), std::string::npos) << result.err;
         }
     }
+}
+
+// Services a user adds, from the command line: a definition file pointing
+// at the stand-in of their interfaces (port 80 in a private network).
+class CommandLineAddedServiceTest : public CommandLineServiceTest {
+protected:
+    std::string Origin() const { return "http://127.0.0.1:" + std::to_string(standIn.Port()); }
+
+    // A definition file in the test's folder; PORT stands for the stand-in's.
+    fs::path Definition(const std::string& name, std::string text) const
+    {
+        for (std::size_t at = text.find("PORT"); at != std::string::npos; at = text.find("PORT", at)) {
+            text.replace(at, 4, std::to_string(standIn.Port()));
+        }
+        const fs::path file = folder.Path() / name;
+        std::ofstream(file, std::ios::binary) << text;
+        return file;
+    }
+};
+
+TEST_F(CommandLineAddedServiceTest, AddedOnceListedShortenedThroughAndRemoved)
+{
+    const fs::path file = Definition("is.gd.sxcu", R"({"Version":"15.0.0","Name":"is.gd","DestinationType":
+        "URLShortener","RequestMethod":"GET","RequestURL":"http://127.0.0.1:PORT/create.php",
+        "Parameters":{"format":"simple","url":"{input}"},"Headers":{"X-Secret":"never shown"}})");
+    const ChildResult added = Run({"--add-service", file.string()});
+    EXPECT_EQ(added.exitCode, 0) << added.err;
+    EXPECT_EQ(added.out, "is.gd\n");
+    EXPECT_TRUE(fs::exists(ServiceFolder() / "is.gd.sxcu"));
+
+    const ChildResult again = Run({"--add-service", file.string()});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_EQ(again.err, "tamlo_shorturl: 已有名为 “is.gd” 的服务（用 --replace 替换）\n");
+    EXPECT_EQ(Run({"--add-service", file.string(), "--replace"}).exitCode, 0);
+
+    const ChildResult listed = Run({"--services"});
+    EXPECT_EQ(listed.out, "tamlo\t内置\ttamlo.cn\nbaidu\t内置\tdwz.cn\nbailu\t内置\tbailu.cn\nis.gd\t" +
+                              (ServiceFolder() / "is.gd.sxcu").string() + "\t127.0.0.1\n");
+    EXPECT_EQ(listed.out.find("never shown"), std::string::npos);
+
+    const ChildResult shortened = Run({"--service", "IS.GD", "http://e.com/x?a=1"});
+    EXPECT_EQ(shortened.exitCode, 0) << shortened.err;
+    EXPECT_EQ(shortened.out, Origin() + "/s/http%3A%2F%2Fe.com%2Fx%3Fa%3D1\n");
+    const std::vector<HistoryEntry> recorded = Recorded();
+    ASSERT_EQ(recorded.size(), 1U);
+    EXPECT_EQ(recorded[0].service, "is.gd");
+    EXPECT_EQ(recorded[0].longUrl, "http://e.com/x?a=1");
+
+    EXPECT_EQ(Run({"--remove-service", "is.gd"}).exitCode, 0);
+    EXPECT_FALSE(fs::exists(ServiceFolder() / "is.gd.sxcu"));
+    const ChildResult gone = Run({"--service", "is.gd", "http://e.com/x"});
+    EXPECT_EQ(gone.exitCode, 2);
+    EXPECT_EQ(gone.err, "tamlo_shorturl: 未知的服务“is.gd”，可用 tamlo、baidu、bailu（详见 tamlo_shorturl --help）\n");
+    EXPECT_EQ(Run({"--remove-service", "tamlo"}).err, "tamlo_shorturl: 内置服务不能删除\n");
+}
+
+TEST_F(CommandLineAddedServiceTest, DefinitionFileForOneRunTakesThePromptsText)
+{
+    const fs::path file = Definition("kutt.sxcu", R"({"Version":"16.0.0","Name":"Kutt","DestinationType":"URLShortener",
+        "RequestURL":"http://127.0.0.1:PORT/api/v2/links","Headers":{"X-API-KEY":"{prompt:API key}"},"Body":"JSON",
+        "Data":"\\{\"target\":\"{input}\"\\}","URL":"{json:link}","ErrorMessage":"{json:error}"})");
+    const ChildResult typed = Run({"--service-file", file.string(), "--prompt", "test-key", "http://e.com/k"});
+    EXPECT_EQ(typed.exitCode, 0) << typed.err;
+    EXPECT_EQ(typed.out, Origin() + "/s/http%3A%2F%2Fe.com%2Fk\n");
+    EXPECT_FALSE(fs::exists(ServiceFolder()));
+
+    const ChildResult refused = Run({"--service-file", file.string(), "http://e.com/k"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err,
+              "tamlo_shorturl: http://e.com/k: 发生未定义错误，请尝试其它短网址服务！（API key is not correct.）\n");
+}
+
+TEST_F(CommandLineAddedServiceTest, HostileDefinitionOrReplyGivesAClearLineAndNothingElse)
+{
+    const fs::path bad = Definition("bad.sxcu", R"({"Version":"15.0.0","DestinationType":"URLShortener",
+        "RequestURL":"http://127.0.0.1:PORT/x","Parameters":{"url":"{input}"},"Headers":{"X":"a\r\nHost: evil"}})");
+    const ChildResult refused = Run({"--add-service", bad.string()});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, "tamlo_shorturl: “bad.sxcu”：Headers.X：请求头的值不能含有换行或控制字符\n");
+    EXPECT_FALSE(fs::exists(ServiceFolder()));
+
+    // The reply's error text holds what was sent, escape sequences and all:
+    // they reach the terminal escaped.
+    const fs::path yourls =
+        Definition("yourls.sxcu", R"({"Version":"14.0.0","Name":"Y","DestinationType":"URLShortener",
+        "RequestMethod":"GET","RequestURL":"http://127.0.0.1:PORT/yourls-api.php","Parameters":{"signature":"test-key",
+        "action":"shorturl","format":"json","url":"{input}"},"URL":"{json:none}","ErrorMessage":"{json:message}"})");
+    const ChildResult hostile = Run({"--service-file", yourls.string(),
+                                     "http://e.com/\x1b]0;t\x07"
+                                     "already"});
+    EXPECT_EQ(hostile.exitCode, 1);
+    EXPECT_EQ(hostile.out, "");
+    EXPECT_EQ(hostile.err,
+              "tamlo_shorturl: http://e.com/\\x1b]0;t\\x07already: 发生未定义错误，请尝试其它短网址服务！"
+              "（http://e.com/\\x1b]0;t\\x07already already exists in database）\n");
 }
 
 }  // namespace
