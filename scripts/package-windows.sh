@@ -5,7 +5,8 @@
 #       uninstaller in "Apps and features"
 #   tamlo_shorturl-<version>-windows-x64.zip  the same files, to unpack anywhere
 # Both hold the window program, the console program, LICENSE.txt and the
-# third-party notices, the programs without their debugging information.
+# third-party notices and the example service definitions (examples/services),
+# the programs without their debugging information.
 # The version is project(VERSION)'s. Prints the two paths, the installer's
 # first.
 set -euo pipefail
@@ -30,6 +31,9 @@ strip=x86_64-w64-mingw32-strip
 cp LICENSE "$stage/LICENSE.txt"
 cp THIRD-PARTY-NOTICES/README.md "$stage/THIRD-PARTY-NOTICES/README.md"
 cp THIRD-PARTY-NOTICES/licenses/*.txt "$stage/THIRD-PARTY-NOTICES/licenses/"
+# Example service definitions, not enabled, beside the program.
+mkdir -p "$stage/examples/services"
+cp packaging/examples/services/*.sxcu packaging/examples/services/README.md "$stage/examples/services/"
 
 # The installer's file lists, made from the stage so that the uninstaller
 # removes exactly what the installer wrote: files first, then their folders,
@@ -68,7 +72,7 @@ windows_path() { echo "${1//\//\\}"; }
   sed 's/$/\r/' LICENSE
 } >"$out/license-page.txt"
 size_kb=$(( ($(cat "$stage"/tamlo_shorturl.* "$stage"/LICENSE.txt "$stage"/THIRD-PARTY-NOTICES/*.md \
-  "$stage"/THIRD-PARTY-NOTICES/licenses/* | wc -c) + 1023) / 1024 ))
+  "$stage"/THIRD-PARTY-NOTICES/licenses/* "$stage"/examples/services/* | wc -c) + 1023) / 1024 ))
 
 # -WX: a warning of makensis fails the build, as the compilers' do.
 if ! makensis -V2 -WX -INPUTCHARSET UTF8 \

@@ -37,7 +37,7 @@ check "the zip is named tamlo_shorturl-$version-windows-x64.zip" \
   test "$(basename "$zip")" = "tamlo_shorturl-$version-windows-x64.zip"
 
 # What both packages must hold, from the sources: the two programs, the
-# licence and every notice.
+# licence, every notice and the example service definitions.
 top="tamlo_shorturl-$version-windows-x64"
 {
   echo LICENSE.txt
@@ -47,9 +47,12 @@ top="tamlo_shorturl-$version-windows-x64"
   done
   echo tamlo_shorturl.com
   echo tamlo_shorturl.exe
+  for example in packaging/examples/services/*.sxcu packaging/examples/services/README.md; do
+    echo "examples/services/$(basename "$example")"
+  done
 } | LC_ALL=C sort >"$work/expected"
 
-check "the zip holds exactly $top/ with the programs, LICENSE.txt and the notices" python3 - "$zip" "$top" "$work/expected" <<'PYTHON'
+check "the zip holds exactly $top/ with the programs, LICENSE.txt, the notices and the examples" python3 - "$zip" "$top" "$work/expected" <<'PYTHON'
 import sys, zipfile
 archive, top, expected = sys.argv[1], sys.argv[2], open(sys.argv[3]).read().split("\n")[:-1]
 with zipfile.ZipFile(archive) as z:

@@ -75,6 +75,11 @@ check "dpkg lists every packaged file as installed" \
 check "--version prints the package's version" \
   bash -c '[ "$(tamlo_shorturl --version)" = "tamlo_shorturl $1" ]' _ "$version"
 check "--help prints the usage" bash -c 'tamlo_shorturl --help | grep -q -- "--service"'
+check "every example service definition is installed and reads" bash -c '
+  cd "/usr/share/doc/$1/examples/services" && ls is.gd.sxcu tinyurl.com.sxcu shlink.sxcu README.md >/dev/null &&
+  for example in *.sxcu; do
+    tamlo_shorturl --service-file "$example" --no-history "" 2>&1 | grep -q "原网址不能为空" || exit 1
+  done' _ "$package"
 check "the manual page names every option --help names" bash -c '
   page=$(zcat /usr/share/man/man1/tamlo_shorturl.1.gz | sed "s/\\\\-/-/g")
   options=$(tamlo_shorturl --help | grep -oE -- "(^| )-(-[a-z-]+|[a-zA-Z])" | tr -d " " | sort -u)
