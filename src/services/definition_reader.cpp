@@ -9,6 +9,7 @@
 #include "json/json_reader.h"
 #include "json/json_value.h"
 #include "services/bounded_regex.h"
+#include "services/definition_request.h"
 #include "text/ascii.h"
 
 namespace tamlo {
@@ -278,7 +279,9 @@ private:
                 return Fail("RequestURL", "网址里不能有空白或控制字符");
             }
         }
-        requestHost_ = std::string(head.substr(schemeEnd, hostEnd - schemeEnd));
+        if (RequestHost(read).empty()) {
+            return Fail("RequestURL", "主机名或端口无效");
+        }
         return true;
     }
 
@@ -427,7 +430,7 @@ private:
             return Fail("Name", "名称不能含有控制字符");
         }
         // As the format's own reader does: a nameless service goes by its host.
-        read.name = name.empty() ? requestHost_ : name;
+        read.name = name.empty() ? RequestHost(read) : name;
         return true;
     }
 
@@ -435,7 +438,6 @@ private:
     std::string problem_;
     TemplateSyntax syntax_ = TemplateSyntax::Braces;
     std::vector<std::string> regexList_;
-    std::string requestHost_;
 };
 
 }  // namespace

@@ -43,8 +43,8 @@ TEST(AddedServicesTest, AFolderLoadsByNameAndReportsEachBadFileOnce)
     };
     write("b.sxcu", Named("beta"));
     write("a.sxcu", Named("Alpha"));
-    write("c.sxcu", Named("ALPHA"));           // the name again, letter case aside
-    write("d.sxcu", Named("baidu"));           // a built-in one's
+    write("c.sxcu", Named("ALPHA"));            // the name again, letter case aside
+    write("d.sxcu", Named("baidu"));            // a built-in one's
     write("e.sxcu", "{\"Version\":\"12.0\"}");  // refused
     write("notes.txt", "not a definition");
     const AddedServices added = LoadAddedServices(folder.Path());
