@@ -18,6 +18,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import urllib.parse
 
 FALLBACK = "发生未定义错误，请尝试其它短网址服务！"
 HOSTS = ("tamlo.cn", "dwz.cn", "bailu.cn")
@@ -72,6 +73,35 @@ class Program:
         return done.returncode, done.stdout, done.stderr
 
 
+def added_service(run, stand_in, scratch, profiles, check):
+    """A service a user adds: a definition with a Chinese name, added from a
+    file, listed, shortened through and removed, all through UTF-16 arguments."""
+    definition = scratch / "测试.sxcu"
+    definition.write_text(
+        '{"Version":"15.0.0","Name":"测试短网址","DestinationType":"URLShortener","RequestMethod":"GET",'
+        f'"RequestURL":"http://127.0.0.1:{stand_in.port}/api-create.php","Parameters":{{"url":"{{input}}"}}}}',
+        encoding="utf-8")
+    windows_path = "Z:" + str(definition).replace("/", "\\")
+    code, out, err = run(["--add-service", windows_path], 1)
+    check("--add-service prints the service's name", (code, out, err) == (0, "测试短网址\n".encode(), b""),
+          f"exit {code}, out {out!r}, err {err!r}")
+    kept = list(profiles.glob("*/AppData/Roaming/tamlo_shorturl/services/*.sxcu"))
+    check("the definition lives in %APPDATA%\\tamlo_shorturl\\services\\",
+          [path.name for path in kept] == ["%E6%B5%8B%E8%AF%95%E7%9F%AD%E7%BD%91%E5%9D%80.sxcu"], f"found {kept}")
+    code, out, err = run(["--services"], 1)
+    check("--services lists it after the three, with its host",
+          code == 0 and out.decode("utf-8", "replace").splitlines()[3].split("\t")[::2] == ["测试短网址", "127.0.0.1"],
+          f"exit {code}, out {out!r}, err {err!r}")
+    address = "http://例子.cn/?a=1&b=2"
+    code, out, err = run(["--service", "测试短网址", address], 1)
+    expected = f"http://127.0.0.1:{stand_in.port}/s/{urllib.parse.quote(address, safe='')}\n".encode()
+    check("shortens through it, the address sent as typed", (code, out, err) == (0, expected, b""),
+          f"exit {code}, out {out!r}, err {err!r}")
+    code, out, err = run(["--remove-service", "测试短网址"], 1)
+    check("--remove-service removes it", (code, err) == (0, b"") and
+          not list(profiles.glob("*/AppData/Roaming/tamlo_shorturl/services/*.sxcu")), f"exit {code}, err {err!r}")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--run", nargs=2, required=True)
@@ -114,6 +144,7 @@ def main():
             text = out.decode("utf-8", "replace")
             check("--help names that file, in Windows' terms",
                   code == 0 and "历史记录保存在 %LOCALAPPDATA%\\tamlo_shorturl\\history.sqlite。" in text
+                  and "添加的服务保存在 %APPDATA%\\tamlo_shorturl\\services\\。" in text
                   and "XDG" not in text and "~/" not in text, f"exit {code}, out {text!r}")
 
             code, out, err = run(["--history"], stand_in.port)
@@ -126,6 +157,7 @@ def main():
             code, out, err = run(["--history", "例子"], stand_in.port)
             check("--history filters by Chinese text", code == 0 and out.count(b"\n") == 1 and "例子".encode() in out,
                   f"exit {code}, out {out!r}")
+            added_service(run, stand_in, scratch, profiles, check)
         finally:
             stand_in.close()
 
