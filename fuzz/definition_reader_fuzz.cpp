@@ -33,7 +33,8 @@ bool SendsInput(const tamlo::ServiceDefinition& definition)
         return part.HasPlaceholder(tamlo::PlaceholderKind::Input);
     };
     const auto anySends = [&sends](const std::vector<tamlo::NamedTemplate>& pairs) {
-        return std::any_of(pairs.begin(), pairs.end(), [&sends](const tamlo::NamedTemplate& pair) { return sends(pair.value); });
+        return std::any_of(pairs.begin(), pairs.end(),
+                           [&sends](const tamlo::NamedTemplate& pair) { return sends(pair.value); });
     };
     return sends(definition.requestUrl) || anySends(definition.parameters) || anySends(definition.headers) ||
            anySends(definition.arguments) || sends(definition.data);

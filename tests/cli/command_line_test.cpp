@@ -650,7 +650,7 @@ protected:
         for (std::size_t at = text.find("PORT"); at != std::string::npos; at = text.find("PORT", at)) {
             text.replace(at, 4, std::to_string(standIn.Port()));
         }
-        const fs::path file = folder.Path() / name;
+        fs::path file = folder.Path() / name;
         std::ofstream(file, std::ios::binary) << text;
         return file;
     }

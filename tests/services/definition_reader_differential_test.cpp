@@ -40,8 +40,8 @@ public:
     // control character.
     std::string Text(std::size_t most)
     {
-        static const std::vector<std::string> pieces = {"a", "Z", "0", " ", "{", "}", "|", "\\", "\"", "/", "中",
-                                                        "é", "😀", "'", "<", "&", "%", "+", ":", "\u2028"};
+        static const std::vector<std::string> pieces = {"a",  "Z", "0", " ", "{", "}", "|", "\\", "\"", "/",
+                                                        "中", "é", "😀", "'", "<", "&", "%", "+",  ":",  "\u2028"};
         std::string text;
         for (std::size_t count = Below(most + 1); count > 0; --count) {
             text += Pick(pieces);
@@ -76,7 +76,8 @@ std::string Escaped(const std::string& text)
     return escaped;
 }
 
-struct Made {
+// nlohmann::json's moves check its invariants, which clang-tidy takes for a throw.
+struct Made {  // NOLINT(bugprone-exception-escape)
     Json file;
     std::string faultyField;  // empty for a valid file
     // What a valid file reads to.
@@ -93,9 +94,9 @@ Made MakeDefinition(Generator& generate)
     const std::string input = braces ? "{input}" : "$input$";
     const std::string json = braces ? "{json:data.short}" : "$json:data.short$";
     // One fault, in one field, or none.
-    static const std::vector<std::string> faults = {"",           "",        "",     "Version", "DestinationType",
-                                                    "RequestMethod", "RequestURL", "Parameters", "Headers", "URL",
-                                                    "Body"};
+    static const std::vector<std::string> faults = {
+        "",           "",        "",    "Version", "DestinationType", "RequestMethod", "RequestURL",
+        "Parameters", "Headers", "URL", "Body"};
     made.faultyField = generate.Pick(faults);
     std::vector<std::pair<std::string, Json>> fields;
 
@@ -106,8 +107,8 @@ Made MakeDefinition(Generator& generate)
         version = generate.Pick(std::vector<Json>{"12.3.1", "fourteen", 14, ""});
     }
     fields.emplace_back("Version", version);
-    fields.emplace_back("DestinationType", made.faultyField == "DestinationType" ? Json("ImageUploader")
-                                                                                  : Json("URLShortener"));
+    fields.emplace_back("DestinationType",
+                        made.faultyField == "DestinationType" ? Json("ImageUploader") : Json("URLShortener"));
     if (made.faultyField == "RequestMethod") {
         fields.emplace_back("RequestMethod", generate.Pick(std::vector<Json>{"FETCH", 1, Json::array()}));
     } else if (!generate.OneIn(4)) {
@@ -166,7 +167,8 @@ Made MakeDefinition(Generator& generate)
     made.name.erase(0, made.name.find_first_not_of(' '));
     made.name.erase(made.name.find_last_not_of(' ') + 1);
     if (made.name.empty()) {
-        made.name = host.substr(0, host.rfind(':') == std::string::npos || host[0] == '[' ? host.size() : host.rfind(':'));
+        made.name =
+            host.substr(0, host.rfind(':') == std::string::npos || host[0] == '[' ? host.size() : host.rfind(':'));
         if (made.name.front() == '[') {
             made.name = made.name.substr(1, made.name.size() - 2);
         }
