@@ -17,7 +17,7 @@ ServiceRoutine AddedServiceRoutine(std::shared_ptr<const ServiceDefinition> defi
         if (!questions.empty()) {
             std::optional<Answers> given = ask ? ask(questions) : std::nullopt;
             if (!given) {
-                tell("已取消");
+                tell(std::string(Utf8Text(UserText::QuestionsDeclined)));
                 return Text();
             }
             answers = std::move(*given);

@@ -1,6 +1,7 @@
 #include "app/history_recording.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "services/service_routines.h"
 #include "services/short_address.h"
@@ -26,26 +27,31 @@ std::optional<std::string> HistoryProblemLines::LineFor(const HistoryProblem& pr
     return line;
 }
 
+ServiceRoutine RecordingRoutine(ServiceRoutine routine, std::string serviceKey, const HistoryStore& store,
+                                HistoryProblemLines& lines)
+{
+    return [inner = std::move(routine), key = std::move(serviceKey), &store, &lines](const Text& longUrl) {
+        Text result = inner(longUrl);
+        if (!IsShortAddress(result)) {
+            return result;
+        }
+        const std::optional<HistoryProblem> problem = RecordShortening(store, key.c_str(), longUrl, result);
+        lines.NoteRecording(problem);
+        if (problem) {
+            if (const std::optional<std::string> line = lines.LineFor(*problem)) {
+                std::fprintf(stderr, "%s\n", line->c_str());
+            }
+        }
+        return result;
+    };
+}
+
 std::array<ServiceRoutine, ServiceCount> RecordingRoutines(std::array<ServiceRoutine, ServiceCount> routines,
                                                            const HistoryStore& store, HistoryProblemLines& lines)
 {
     std::array<ServiceRoutine, ServiceCount> recording;
     for (std::size_t page = 0; page < routines.size(); ++page) {
-        recording.at(page) = [inner = std::move(routines.at(page)), key = Services.at(page).key, &store,
-                              &lines](const Text& longUrl) {
-            Text result = inner(longUrl);
-            if (!IsShortAddress(result)) {
-                return result;
-            }
-            const std::optional<HistoryProblem> problem = RecordShortening(store, key, longUrl, result);
-            lines.NoteRecording(problem);
-            if (problem) {
-                if (const std::optional<std::string> line = lines.LineFor(*problem)) {
-                    std::fprintf(stderr, "%s\n", line->c_str());
-                }
-            }
-            return result;
-        };
+        recording.at(page) = RecordingRoutine(std::move(routines.at(page)), Services.at(page).key, store, lines);
     }
     return recording;
 }

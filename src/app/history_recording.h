@@ -39,8 +39,12 @@ private:
     std::optional<HistoryProblem> lastRecording_;
 };
 
-// The pages' routines, each recording its results in `store` before handing
-// them to the command; problems go to standard error through `lines`.
+// `routine`, recording its results in `store` under `serviceKey` before
+// handing them to the command; problems go to standard error through `lines`.
+ServiceRoutine RecordingRoutine(ServiceRoutine routine, std::string serviceKey, const HistoryStore& store,
+                                HistoryProblemLines& lines);
+
+// The built-in pages' routines, each recording under its service's key.
 std::array<ServiceRoutine, ServiceCount> RecordingRoutines(std::array<ServiceRoutine, ServiceCount> routines,
                                                            const HistoryStore& store, HistoryProblemLines& lines);
 

@@ -4,10 +4,12 @@
 // its start and by the window's tests alike, so that a start-up that leaves
 // out a piece fails a test: the program's state, the main window bound to
 // the services with recording and to the history, and the front end's event
-// pump for the waits of the exchange.
+// pump for the waits of the exchange; its tabs are the services' pages,
+// built-in and added.
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "app/program_state.h"
@@ -15,23 +17,31 @@
 
 namespace tamlo {
 
-// `MainWindowType` is built from the recording routines and offers
-// UseHistory(store, problems); `InstallPumpFor(MainWindowType&)`, found
+// `MainWindowType` is built from the services' pages and offers
+// UseHistory(store, problems) and UseServices(view); `InstallPumpFor(MainWindowType&)`, found
 // beside it, returns the front end's `Pump` installation. The window is not shown yet:
 // placing and showing it is the caller's.
 template <class MainWindowType, class Pump>
 class WindowComposition {
 public:
-    explicit WindowComposition(std::optional<std::filesystem::path> historyFile)
-        : state_(std::move(historyFile)), window_(state_.RecordingServiceRoutines()), pump_(InstallPumpFor(window_))
+    // Without a services folder, only the built-in services have pages.
+    explicit WindowComposition(std::optional<std::filesystem::path> historyFile,
+                               std::optional<std::filesystem::path> serviceFolder = std::nullopt)
+        : state_(std::move(historyFile), std::move(serviceFolder)),
+          window_(state_.ServicePages()),
+          pump_(InstallPumpFor(window_))
     {
         window_.UseHistory(state_.History(), state_.HistoryProblems());
+        window_.UseServices(state_.Services());
     }
     WindowComposition(const WindowComposition&) = delete;
     WindowComposition& operator=(const WindowComposition&) = delete;
 
     MainWindowType& Window() { return window_; }
     const HistoryStore& History() const { return state_.History(); }
+    // What to tell the user once the window is open: the definition files
+    // that could not be read at start.
+    std::optional<std::string> ServiceProblemsMessage() { return state_.Services().ProblemsMessage(); }
 
 private:
     // Built in this order, gone in reverse: the pump leaves first and the

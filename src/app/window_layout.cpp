@@ -26,22 +26,31 @@ std::vector<PlacedControl> PlacedControls(int pages)
     const auto count = [&](ControlKind kind) -> int& {
         return kind == ControlKind::Label ? labels : kind == ControlKind::Button ? buttons : boxes;
     };
-    for (const ControlLayout& layout : MainWindowControls) {
+    for (std::size_t index = 0; index < std::size(MainWindowControls); ++index) {
+        const ControlLayout& layout = MainWindowControls[index];
         // Numbered on from every control of the table, shown or not.
         ++count(layout.kind);
         if (layout.page <= pages) {
-            placed.push_back({layout.name, layout});
+            placed.push_back({layout.name, layout, index == HintControlIndex});
         }
     }
+    const auto placeOn = [&](int page, ControlLayout layout, bool hint) {
+        layout.page = page;
+        std::string name = NamePrefix(layout.kind) + std::to_string(++count(layout.kind));
+        layout.name = nullptr;  // a table name: the placed name is the one
+        placed.push_back({std::move(name), layout, hint});
+    };
     for (int page = LaidOutPages + 1; page <= pages; ++page) {
-        for (ControlLayout layout : MainWindowControls) {
+        for (const ControlLayout& layout : MainWindowControls) {
             if (layout.page != 1) {
                 continue;
             }
-            layout.page = page;
-            std::string name = NamePrefix(layout.kind) + std::to_string(++count(layout.kind));
-            layout.name = nullptr;  // a page-1 name: the placed name is the one
-            placed.push_back({std::move(name), layout});
+            if (layout.kind == ControlKind::Button) {
+                ControlLayout hint = MainWindowControls[HintControlIndex];
+                hint.text = "";
+                placeOn(page, hint, true);
+            }
+            placeOn(page, layout, false);
         }
     }
     return placed;

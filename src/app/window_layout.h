@@ -58,12 +58,15 @@ inline constexpr const char* TabControlName = "选择夹1";
 struct PlacedControl {
     std::string name;      // UTF-8; the one to use
     ControlLayout layout;  // its name is null on a page beyond the table's
+    bool hint = false;     // the red hint line: its font and colour
 };
 
 // The controls of `pages` pages, one per service, in creation order: the
-// table's controls on those pages; a page beyond the table's (a service
-// added to the table) takes page 1's places and texts, each control named on
-// after the last of its kind ("编辑框7", "按钮4", ...).
+// table's controls on those pages; a page beyond the table's (a service a
+// user added) takes page 1's places and texts, and before its button a hint
+// line where page 3 has its hint, empty until the service has something to
+// say; each control is named on after the last of its kind ("编辑框7",
+// "透明标签10", "按钮4", ...).
 std::vector<PlacedControl> PlacedControls(int pages);
 
 }  // namespace tamlo

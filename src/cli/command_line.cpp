@@ -236,7 +236,7 @@ int ListServices(const std::optional<std::filesystem::path>& folder)
 int AddService(const CommandLineOptions& options, const std::optional<std::filesystem::path>& folder)
 {
     if (!folder) {
-        PrintLine(stderr, std::string(Name) + "找不到存放服务定义的文件夹");
+        PrintLine(stderr, Name + std::string(Utf8Text(UserText::ServicesNoFolder)));
         return ExitSomeFailed;
     }
     const AddingOutcome added = AddDefinitionFile(PathFromUtf8(options.definitionFile), *folder, options.replace);
@@ -251,7 +251,7 @@ int AddService(const CommandLineOptions& options, const std::optional<std::files
 int RemoveService(const CommandLineOptions& options, const std::optional<std::filesystem::path>& folder)
 {
     const std::string problem =
-        folder ? RemoveAddedService(*folder, options.removedService) : std::string("找不到存放服务定义的文件夹");
+        folder ? RemoveAddedService(*folder, options.removedService) : std::string(Utf8Text(UserText::ServicesNoFolder));
     if (!problem.empty()) {
         PrintLine(stderr, Name + problem);
         return ExitSomeFailed;

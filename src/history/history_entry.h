@@ -10,7 +10,7 @@ namespace tamlo {
 
 struct HistoryEntry {
     std::int64_t madeAtMs = 0;  // milliseconds since 1970-01-01 00:00 UTC
-    std::string service;        // "tamlo", "baidu" or "bailu"
+    std::string service;        // "tamlo", "baidu", "bailu" or an added service's name
     std::string longUrl;
     std::string shortUrl;
 

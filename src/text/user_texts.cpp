@@ -9,7 +9,7 @@ namespace tamlo {
 
 namespace {
 
-constexpr std::size_t TextCount = static_cast<std::size_t>(UserText::LaunchCannotStart) + 1;
+constexpr std::size_t TextCount = static_cast<std::size_t>(LastUserText) + 1;
 
 std::array<Text, TextCount> ConvertAll()
 {

@@ -86,6 +86,30 @@ enum class UserText {
     QrCannotSave,
     QrSavedTo,
 
+    // Services a user added: the menu entry, the dialog that lists them and
+    // the message after start when a definition could not be read.
+    MenuServices,
+    ServicesTitle,
+    ServicesNameColumn,
+    ServicesFileColumn,
+    ServicesHostColumn,
+    ServicesNone,
+    ServicesAdd,
+    ServicesRemove,
+    ServicesAddTitle,
+    ServicesDefinitionFiles,
+    // %1 the service's name.
+    ServicesRemoveQuestion,
+    ServicesNoFolder,
+    ServicesNotLoaded,
+    // Asking what a service's definition leaves to the user.
+    QuestionsOk,
+    QuestionsCancel,
+    QuestionsType,
+    QuestionsChoose,
+    // The hint line when the user declined to answer.
+    QuestionsDeclined,
+
     Close,
 
     // The Windows console program, when it cannot hand over to the window:
@@ -93,6 +117,8 @@ enum class UserText {
     LaunchNoOwnPath,
     LaunchCannotStart,
 };
+
+inline constexpr UserText LastUserText = UserText::LaunchCannotStart;
 
 constexpr std::string_view Utf8Text(UserText text)
 {
@@ -151,6 +177,25 @@ constexpr std::string_view Utf8Text(UserText text)
     case UserText::QrPngFiles: return "PNG 图片 (*.png)";
     case UserText::QrCannotSave: return "无法保存文件：";
     case UserText::QrSavedTo: return "已保存到 ";
+
+    case UserText::MenuServices: return "服务…";
+    case UserText::ServicesTitle: return "服务";
+    case UserText::ServicesNameColumn: return "名称";
+    case UserText::ServicesFileColumn: return "定义文件";
+    case UserText::ServicesHostColumn: return "主机";
+    case UserText::ServicesNone: return "尚未添加服务。可从定义文件 (.sxcu) 添加。";
+    case UserText::ServicesAdd: return "添加…";
+    case UserText::ServicesRemove: return "删除";
+    case UserText::ServicesAddTitle: return "添加服务";
+    case UserText::ServicesDefinitionFiles: return "服务定义 (*.sxcu)";
+    case UserText::ServicesRemoveQuestion: return "确定要删除服务“%1”吗？";
+    case UserText::ServicesNoFolder: return "找不到存放服务定义的文件夹";
+    case UserText::ServicesNotLoaded: return "以下服务定义未能载入：";
+    case UserText::QuestionsOk: return "确定";
+    case UserText::QuestionsCancel: return "取消";
+    case UserText::QuestionsType: return "请输入";
+    case UserText::QuestionsChoose: return "请选择";
+    case UserText::QuestionsDeclined: return "已取消";
 
     case UserText::Close: return "关闭";
 

@@ -46,7 +46,7 @@ TEST(UserTextsTest, CodePageTextsKeepTheirBytes)
 
 TEST(UserTextsTest, EveryTextIsWholeInCodePage936)
 {
-    for (int index = 0; index <= static_cast<int>(UserText::LaunchCannotStart); ++index) {
+    for (int index = 0; index <= static_cast<int>(LastUserText); ++index) {
         const auto text = static_cast<UserText>(index);
         ASSERT_FALSE(Utf8Text(text).empty()) << "text " << index << " has no words";
         // '?' stands for a character the code page lacks: no text may hold one.
