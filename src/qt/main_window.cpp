@@ -15,11 +15,14 @@
 #include <QTabWidget>
 
 #include "app/history_recording.h"
+#include "app/services_view.h"
 #include "app/window_layout.h"
 #include "qt/app_icon.h"
 #include "qt/box_text.h"
 #include "qt/history_dialog.h"
 #include "qt/qr_dialog.h"
+#include "qt/questions_dialog.h"
+#include "qt/services_dialog.h"
 #include "qt/show_message.h"
 #include "qt/user_text.h"
 #include "services/service_routines.h"
@@ -102,6 +105,53 @@ QPushButton* MakeButton(QWidget* parent, const ControlLayout& layout)
     return button;
 }
 
+// A page's red hint line: page 3's fixed text, or on a page whose service a
+// user added, the service's own words after a failure, in as many lines as
+// fit (the whole text on hovering).
+void MakeHint(QLabel& hint)
+{
+    hint.setFont(HintFont());
+    QPalette palette = hint.palette();
+    palette.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    hint.setPalette(palette);
+    if (hint.text().isEmpty()) {
+        hint.setWordWrap(true);
+        hint.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+}
+
+struct PageWidgets {
+    QLineEdit* source = nullptr;
+    QLineEdit* result = nullptr;
+    QPushButton* button = nullptr;
+    QLabel* hint = nullptr;
+};
+
+AskQuestions AskInDialog(QWidget* window, const std::string& serviceName)
+{
+    return [window = QPointer<QWidget>(window), title = QString::fromStdString(serviceName)](
+               const std::vector<Placeholder>& questions) -> std::optional<Answers> {
+        if (window.isNull()) {
+            return std::nullopt;
+        }
+        QuestionsDialog dialog(title, questions, window);
+        if (dialog.exec() != QDialog::Accepted) {
+            return std::nullopt;
+        }
+        return dialog.Answers();
+    };
+}
+
+TellServiceError TellOnHint(QLabel* hint)
+{
+    return [hint = QPointer<QLabel>(hint)](const std::string& text) {
+        if (!hint.isNull()) {
+            hint->setText(QString::fromStdString(text));
+            hint->setToolTip(hint->text());
+        }
+    };
+}
+
 // The command's view of a page. Guarded pointers: a command that outlives its
 // window drops its result.
 ShortenPage BoxPage(QLineEdit* sourceBox, QLineEdit* resultBox, ServiceRoutine routine)
@@ -125,7 +175,11 @@ ShortenPage BoxPage(QLineEdit* sourceBox, QLineEdit* resultBox, ServiceRoutine r
 
 }  // namespace
 
-MainWindow::MainWindow(std::array<ServiceRoutine, ServiceCount> routines)
+MainWindow::MainWindow(std::array<ServiceRoutine, ServiceCount> routines) : MainWindow(BuiltInPages(std::move(routines)))
+{
+}
+
+MainWindow::MainWindow(std::vector<ServicePage> pages)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint)
 {
@@ -147,62 +201,10 @@ MainWindow::MainWindow(std::array<ServiceRoutine, ServiceCount> routines)
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QString::fromUtf8(TabControlName));
     tabs_->setGeometry(0, 0, ClientWidth, ClientHeight);
-    for (const ServiceEntry& service : Services) {
-        auto* page = new QWidget(tabs_);
-        page->setFocusPolicy(Qt::NoFocus);
-        tabs_->addTab(page, QString::fromUtf8(service.displayName));
-    }
     // Neither the tab control nor its tabs are tab stops.
     tabs_->setFocusPolicy(Qt::NoFocus);
     tabs_->tabBar()->setFocusPolicy(Qt::NoFocus);
-    // Nor are the scroll arrows the tab bar keeps for tabs that do not fit.
-    for (QWidget* part : tabs_->findChildren<QWidget*>()) {
-        if (part->parentWidget() == tabs_->tabBar()) {
-            part->setFocusPolicy(Qt::NoFocus);
-        }
-    }
-
-    // Created after the tab control, so they lie above it.
-    std::array<QLineEdit*, 2 * ServiceCount> boxes{};
-    std::array<QPushButton*, ServiceCount> buttons{};
-    std::size_t boxCount = 0;
-    for (const auto& [name, layout] : PlacedControls(static_cast<int>(ServiceCount))) {
-        QWidget* control = nullptr;
-        switch (layout.kind) {
-        case Kind::Label: control = MakeLabel(this, layout); break;
-        case Kind::EditBox:
-        case Kind::ReadOnlyBox:
-            boxes.at(boxCount) = MakeBox(this, layout.kind == Kind::ReadOnlyBox);
-            control = boxes.at(boxCount++);
-            break;
-        case Kind::Button:
-            buttons.at(static_cast<std::size_t>(layout.page - 1)) = MakeButton(this, layout);
-            control = buttons.at(static_cast<std::size_t>(layout.page - 1));
-            break;
-        }
-        control->setObjectName(QString::fromStdString(name));
-        control->setGeometry(layout.left, layout.top, layout.width, layout.height);
-        pageControls_.at(static_cast<std::size_t>(layout.page - 1)).push_back(control);
-    }
-
-    auto* hint = findChild<QLabel*>(QString::fromUtf8(MainWindowControls[HintControlIndex].name));
-    hint->setFont(HintFont());
-    QPalette hintPalette = hint->palette();
-    hintPalette.setColor(QPalette::WindowText, QColor(255, 0, 0));
-    hint->setPalette(hintPalette);
-
-    for (std::size_t index = 0; index < pages_.size(); ++index) {
-        pages_.at(index) = BoxPage(boxes.at(2 * index), boxes.at(2 * index + 1), std::move(routines.at(index)));
-        // The page is copied into the command before it starts.
-        connect(buttons.at(index), &QPushButton::clicked, this, [this, index] { ShortenCommand(pages_.at(index)); });
-
-        QLineEdit* resultBox = boxes.at(2 * index + 1);
-        resultBox->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(resultBox, &QLineEdit::customContextMenuRequested, this, [this, resultBox](const QPoint& at) {
-            const std::unique_ptr<QMenu> menu = ResultBoxMenu(*resultBox);
-            menu->exec(resultBox->mapToGlobal(at));
-        });
-    }
+    AddPages(0, std::move(pages));
 
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { ShowPageControls(index); });
     tabs_->setCurrentIndex(0);
@@ -212,6 +214,100 @@ MainWindow::MainWindow(std::array<ServiceRoutine, ServiceCount> routines)
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
+}
+
+void MainWindow::AddPages(std::size_t first, std::vector<ServicePage> pages)
+{
+    for (const ServicePage& service : pages) {
+        auto* page = new QWidget(tabs_);
+        page->setFocusPolicy(Qt::NoFocus);
+        tabs_->addTab(page, QString::fromStdString(service.tabText));
+    }
+    // Nor are the scroll arrows the tab bar keeps for tabs that do not fit.
+    for (QWidget* part : tabs_->findChildren<QWidget*>()) {
+        if (part->parentWidget() == tabs_->tabBar()) {
+            part->setFocusPolicy(Qt::NoFocus);
+        }
+    }
+
+    // Created after the tab control, so they lie above it.
+    const std::size_t count = first + pages.size();
+    pageControls_.resize(count);
+    std::vector<PageWidgets> widgets(count);
+    for (const auto& [name, layout, hint] : PlacedControls(static_cast<int>(count))) {
+        const auto page = static_cast<std::size_t>(layout.page - 1);
+        if (page < first) {
+            continue;
+        }
+        QWidget* control = nullptr;
+        switch (layout.kind) {
+        case Kind::Label: {
+            QLabel* label = MakeLabel(this, layout);
+            if (hint) {
+                MakeHint(*label);
+                widgets.at(page).hint = label;
+            }
+            control = label;
+            break;
+        }
+        case Kind::EditBox: control = widgets.at(page).source = MakeBox(this, false); break;
+        case Kind::ReadOnlyBox: control = widgets.at(page).result = MakeBox(this, true); break;
+        case Kind::Button: control = widgets.at(page).button = MakeButton(this, layout); break;
+        }
+        control->setObjectName(QString::fromStdString(name));
+        control->setGeometry(layout.left, layout.top, layout.width, layout.height);
+        pageControls_.at(page).push_back(control);
+    }
+
+    for (std::size_t index = first; index < count; ++index) {
+        ServicePage& service = pages.at(index - first);
+        const PageWidgets& page = widgets.at(index);
+        ServiceRoutine routine = service.routine(AskInDialog(this, service.tabText), TellOnHint(page.hint));
+        connect(page.button, &QPushButton::clicked, this,
+                [command = BoxPage(page.source, page.result, std::move(routine))] { ShortenCommand(command); });
+
+        QLineEdit* resultBox = page.result;
+        resultBox->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(resultBox, &QLineEdit::customContextMenuRequested, this, [this, resultBox](const QPoint& at) {
+            const std::unique_ptr<QMenu> menu = ResultBoxMenu(*resultBox);
+            menu->exec(resultBox->mapToGlobal(at));
+        });
+    }
+}
+
+void MainWindow::ReplaceAddedPages(std::vector<ServicePage> added)
+{
+    const int current = tabs_->currentIndex();
+    // The controls of the pages that go stay, hidden and nameless, until the
+    // window goes: a command of theirs may still be waiting for its reply,
+    // and then writes into its own hidden box, never another page's.
+    for (std::size_t page = ServiceCount; page < pageControls_.size(); ++page) {
+        for (QWidget* control : pageControls_.at(page)) {
+            control->hide();
+            control->setObjectName(QString());
+        }
+    }
+    pageControls_.resize(ServiceCount);
+    while (tabs_->count() > static_cast<int>(ServiceCount)) {
+        QWidget* page = tabs_->widget(tabs_->count() - 1);
+        tabs_->removeTab(tabs_->count() - 1);
+        page->deleteLater();
+    }
+    AddPages(ServiceCount, std::move(added));
+    tabs_->setCurrentIndex(current < tabs_->count() ? current : 0);
+    ShowPageControls(tabs_->currentIndex());
+}
+
+void MainWindow::OpenServicesDialog()
+{
+    if (services_ == nullptr) {
+        return;
+    }
+    // Not modal, as the history: a change comes from the dialog's own
+    // buttons, never from inside one of the window's controls.
+    auto* dialog = new ServicesDialog(
+        *services_, [this] { ReplaceAddedPages(services_->AddedPages()); }, this);
+    dialog->show();
 }
 
 std::unique_ptr<QMenu> MainWindow::ResultBoxMenu(QLineEdit& box)
@@ -233,6 +329,10 @@ std::unique_ptr<QMenu> MainWindow::ResultBoxMenu(QLineEdit& box)
             auto* dialog = new HistoryDialog(*history_, recording_->LastRecordingProblem(), this);
             dialog->show();
         });
+    }
+    if (services_ != nullptr) {
+        QAction* services = menu->addAction(ToQString(UserText::MenuServices));
+        connect(services, &QAction::triggered, this, &MainWindow::OpenServicesDialog);
     }
     return menu;
 }

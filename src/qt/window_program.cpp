@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QTranslator>
 
+#include "app/added_services.h"
 #include "app/fatal_exit.h"
 #include "app/out_of_memory.h"
 #include "app/window_fatal_ends.h"
@@ -44,10 +46,14 @@ int RunWindow()
     }
     // Lives in this frame until after the loop; its documents' shutdown step
     // runs when it goes.
-    ProgramComposition program(DefaultHistoryFile());
+    ProgramComposition program(DefaultHistoryFile(), DefaultServiceFolder());
     CentreOnScreen(program.Window());
     UseThemeIconAfterFirstPaint(program.Window());
     program.Window().show();
+    // Definition files that could not be read are said once, over the open window.
+    if (const std::optional<std::string> problems = program.ServiceProblemsMessage()) {
+        QTimer::singleShot(0, &program.Window(), [text = Utf8ToGbk(Text(*problems))] { ShowMessage(text, 0x30); });
+    }
 
     return QApplication::exec();
 }
