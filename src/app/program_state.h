@@ -19,8 +19,7 @@ namespace tamlo {
 
 class ProgramState {
 public:
-    ProgramState(std::optional<std::filesystem::path> historyFile,
-                 std::optional<std::filesystem::path> serviceFolder);
+    ProgramState(std::optional<std::filesystem::path> historyFile, std::optional<std::filesystem::path> serviceFolder);
     ProgramState(const ProgramState&) = delete;
     ProgramState& operator=(const ProgramState&) = delete;
 

@@ -10,10 +10,8 @@ std::vector<ServicePage> BuiltInPages(std::array<ServiceRoutine, ServiceCount> r
     pages.reserve(ServiceCount);
     for (std::size_t index = 0; index < ServiceCount; ++index) {
         pages.push_back(ServicePage{Services.at(index).displayName, false,
-                                    [routine = std::move(routines.at(index))](const AskQuestions&,
-                                                                              const TellServiceError&) {
-                                        return routine;
-                                    }});
+                                    [routine = std::move(routines.at(index))](
+                                        const AskQuestions&, const TellServiceError&) { return routine; }});
     }
     return pages;
 }
@@ -22,12 +20,12 @@ ServicePage AddedPage(std::shared_ptr<const ServiceDefinition> definition,
                       std::function<ServiceRoutine(ServiceRoutine)> wrap)
 {
     std::string name = definition->name;
-    return ServicePage{std::move(name), true,
-                       [definition = std::move(definition), wrap = std::move(wrap)](AskQuestions ask,
-                                                                                   TellServiceError tell) {
-                           ServiceRoutine routine = AddedServiceRoutine(definition, std::move(ask), std::move(tell));
-                           return wrap ? wrap(std::move(routine)) : routine;
-                       }};
+    return ServicePage{
+        std::move(name), true,
+        [definition = std::move(definition), wrap = std::move(wrap)](AskQuestions ask, TellServiceError tell) {
+            ServiceRoutine routine = AddedServiceRoutine(definition, std::move(ask), std::move(tell));
+            return wrap ? wrap(std::move(routine)) : routine;
+        }};
 }
 
 }  // namespace tamlo

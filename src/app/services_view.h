@@ -19,9 +19,8 @@ class ServicesView {
 public:
     // `wrap` is laid around every added page's routine (the history's
     // recording); nothing for no services folder at all.
-    ServicesView(std::optional<std::filesystem::path> folder, std::function<ServiceRoutine(const std::string& name,
-                                                                                          ServiceRoutine routine)>
-                                                                  wrap);
+    ServicesView(std::optional<std::filesystem::path> folder,
+                 std::function<ServiceRoutine(const std::string& name, ServiceRoutine routine)> wrap);
 
     // The added services' pages, in name order. Reads the folder; what could
     // not be read is then in Problems.

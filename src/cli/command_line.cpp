@@ -250,8 +250,8 @@ int AddService(const CommandLineOptions& options, const std::optional<std::files
 
 int RemoveService(const CommandLineOptions& options, const std::optional<std::filesystem::path>& folder)
 {
-    const std::string problem =
-        folder ? RemoveAddedService(*folder, options.removedService) : std::string(Utf8Text(UserText::ServicesNoFolder));
+    const std::string problem = folder ? RemoveAddedService(*folder, options.removedService)
+                                       : std::string(Utf8Text(UserText::ServicesNoFolder));
     if (!problem.empty()) {
         PrintLine(stderr, Name + problem);
         return ExitSomeFailed;

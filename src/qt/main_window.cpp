@@ -175,7 +175,8 @@ ShortenPage BoxPage(QLineEdit* sourceBox, QLineEdit* resultBox, ServiceRoutine r
 
 }  // namespace
 
-MainWindow::MainWindow(std::array<ServiceRoutine, ServiceCount> routines) : MainWindow(BuiltInPages(std::move(routines)))
+MainWindow::MainWindow(std::array<ServiceRoutine, ServiceCount> routines)
+    : MainWindow(BuiltInPages(std::move(routines)))
 {
 }
 

@@ -61,8 +61,8 @@ TEST_F(AddedServiceRoutineTest, AsksFirstSendsUtf8AndKeepsTheServicesWords)
         [&told](const std::string& text) { told.push_back(text); });
 
     const Text shortened = routine(Utf8ToGbk(Text("http://例子.cn/a")));
-    EXPECT_EQ(GbkToUtf8(shortened), "http://127.0.0.1:" + std::to_string(standIn_.Port()) +
-                                        "/s/http%3A%2F%2F%E4%BE%8B%E5%AD%90.cn%2Fa");
+    EXPECT_EQ(GbkToUtf8(shortened),
+              "http://127.0.0.1:" + std::to_string(standIn_.Port()) + "/s/http%3A%2F%2F%E4%BE%8B%E5%AD%90.cn%2Fa");
     ASSERT_EQ(asked.size(), 1U);
     EXPECT_EQ(asked[0], (std::vector<Placeholder>{{PlaceholderKind::Prompt, {"API key"}}}));
 

@@ -36,10 +36,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(standIn_.IsReady()) << "the services' stand-in did not start (python3)"; }
     void TearDown() override { http::ResetExchangeSettings(); }
 
-    void Write(const fs::path& file, const std::string& text) const
-    {
-        std::ofstream(file, std::ios::binary) << text;
-    }
+    void Write(const fs::path& file, const std::string& text) const { std::ofstream(file, std::ios::binary) << text; }
 
     testing::ServicesStandIn standIn_;
     testing::TempFolder history_;
@@ -65,10 +62,10 @@ TEST_F(ServicePagesTest, BuiltInPagesFirstThenAddedOnesByNameEachRecordingUnderI
     EXPECT_NE(problems->find("bad.sxcu"), std::string::npos) << *problems;
 
     std::vector<std::string> told;
-    const ServiceRoutine zeta =
-        pages.at(4).routine({}, [&told](const std::string& text) { told.push_back(text); });
+    const ServiceRoutine zeta = pages.at(4).routine({}, [&told](const std::string& text) { told.push_back(text); });
     const Text shortened = zeta(Text("http://e.com/a"));
-    EXPECT_EQ(GbkToUtf8(shortened), "http://127.0.0.1:" + std::to_string(standIn_.Port()) + "/s/http%3A%2F%2Fe.com%2Fa");
+    EXPECT_EQ(GbkToUtf8(shortened),
+              "http://127.0.0.1:" + std::to_string(standIn_.Port()) + "/s/http%3A%2F%2Fe.com%2Fa");
     EXPECT_EQ(told, std::vector<std::string>{""});
 
     const HistoryListing history = state.History().List();
