@@ -52,6 +52,7 @@ TEST_F(ServicePagesTest, BuiltInPagesFirstThenAddedOnesByNameEachRecordingUnderI
 
     const std::vector<ServicePage> pages = state.ServicePages();
     std::vector<std::string> tabs;
+    tabs.reserve(pages.size());
     for (const ServicePage& page : pages) {
         tabs.push_back(page.tabText + (page.added ? "+" : ""));
     }
