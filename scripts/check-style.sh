@@ -181,7 +181,16 @@ check_tidy() {
   done
   local plan=()
   if [ ${#pairs[@]} -gt 0 ]; then
-    mapfile -t plan < <(tidy_plan "$work" "$root" "${pairs[@]}")
+    if ! tidy_plan "$work" "$root" "${pairs[@]}" >"$work/plan"; then
+      echo "tidy: the compile databases could not be read"
+      status=1
+    fi
+    mapfile -t plan <"$work/plan"
+    # Unnarrowed, every tree has files to read: none at all is a fault here.
+    if [ ${#plan[@]} -eq 0 ] && [ -z "${STYLE_TIDY_FILES:-}" ]; then
+      echo "tidy: no translation unit to read in ${pairs[*]}"
+      status=1
+    fi
   fi
 
   local jobs="${STYLE_JOBS:-$(nproc)}" running=0 number=0 line file args
