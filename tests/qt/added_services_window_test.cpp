@@ -102,10 +102,7 @@ protected:
         http::ResetExchangeSettings();
     }
 
-    static void Write(const fs::path& file, const std::string& text)
-    {
-        std::ofstream(file, std::ios::binary) << text;
-    }
+    static void Write(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 
     MainWindow& Window() { return program_->Window(); }
     template <class Widget>
@@ -215,7 +212,8 @@ TEST_F(AddedServicesWindowTest, TheServicesDialogAddsAndRemovesAndTheTabsFollow)
         testing::MessageBoxWatcher refusal;
         EXPECT_FALSE(dialog->AddFile(QString::fromStdString(file.string())));  // the name is taken
         EXPECT_TRUE(refusal.Observed().seen);
-        EXPECT_TRUE(refusal.Observed().text.contains(QStringLiteral("Shlink"))) << refusal.Observed().text.toStdString();
+        EXPECT_TRUE(refusal.Observed().text.contains(QStringLiteral("Shlink")))
+            << refusal.Observed().text.toStdString();
     }
 
     list->setCurrentItem(list->topLevelItem(1));
