@@ -9,12 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "app/added_services.h"
 #include "json/json_document.h"
@@ -22,39 +19,27 @@
 #include "services/service_routines.h"
 #include "services/service_table.h"
 #include "services/short_address.h"
-#include "stand_in_server.h"
+#include "services_server.h"
 #include "web/http_settings.h"
 
 namespace {
 
-using tamlo::testing::StandInServer;
-
 struct Services {
     Services()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tamlo-bench-XXXXXX").string();
-        dir = mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-        server = std::make_unique<StandInServer>(
-            STAND_IN_SERVICES_SCRIPT, std::vector<std::string>{"--port", "0", "--dir", dir, "--until-stdin-closes"});
-        const std::string port = std::to_string(server->Port());
+        const std::string port = server.Port();
         tamlo::http::ExchangeSettings settings;
         settings.connectTo = {std::string(tamlo::ServiceHost("baidu")) + ":80:127.0.0.1:" + port};
         tamlo::http::SetExchangeSettings(settings);
 
-        definition = std::filesystem::path(dir) / "kutt.sxcu";
+        definition = std::filesystem::path(server.dir) / "kutt.sxcu";
         std::ofstream(definition, std::ios::binary)
             << R"({"Version":"16.0.0","Name":"Kutt","DestinationType":"URLShortener",
                   "RequestURL":"http://127.0.0.1:)"
             << port << R"(/api/v2/links","Headers":{"X-API-KEY":"test-key"},"Body":"JSON",
                   "Data":"\\{\"target\":\"{input}\"\\}","URL":"{json:link}","ErrorMessage":"{json:error}"})";
     }
-    ~Services()
-    {
-        server.reset();
-        std::filesystem::remove_all(dir);
-    }
-    std::string dir;
-    std::unique_ptr<StandInServer> server;
+    tamlo::bench::ServicesServer server;
     std::filesystem::path definition;
 };
 

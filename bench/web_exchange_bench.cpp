@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "services/service_table.h"
+#include "services_server.h"
 #include "stand_in_server.h"
 #include "web/http_settings.h"
 #include "web/web_fetch.h"
@@ -42,24 +43,14 @@ constexpr ServiceRequest kServices[] = {
 struct Services {
     Services()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tamlo-bench-XXXXXX").string();
-        dir = mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-        server = std::make_unique<StandInServer>(
-            STAND_IN_SERVICES_SCRIPT, std::vector<std::string>{"--port", "0", "--dir", dir, "--until-stdin-closes"});
         for (const ServiceRequest& service : kServices) {
-            connectTo.push_back(std::string(service.host) + ":80:127.0.0.1:" + std::to_string(server->Port()));
+            connectTo.push_back(std::string(service.host) + ":80:127.0.0.1:" + server.Port());
         }
         tamlo::http::ExchangeSettings settings;
         settings.connectTo = connectTo;
         tamlo::http::SetExchangeSettings(settings);
     }
-    ~Services()
-    {
-        server.reset();
-        std::filesystem::remove_all(dir);
-    }
-    std::string dir;
-    std::unique_ptr<StandInServer> server;
+    tamlo::bench::ServicesServer server;
     std::vector<std::string> connectTo;
 };
 

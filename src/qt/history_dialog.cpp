@@ -24,8 +24,6 @@ namespace {
 
 enum Column { TimeColumn, ServiceColumn, ShortColumn, LongColumn };
 
-QString Utf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 }  // namespace
 
 HistoryDialog::HistoryDialog(const HistoryStore& store, const std::optional<HistoryProblem>& recordingProblem,
@@ -112,18 +110,18 @@ void HistoryDialog::ShowRows()
     list_->clear();
     for (const HistoryRow& row : view_.Rows()) {
         auto* item = new QTreeWidgetItem(list_);
-        item->setText(TimeColumn, Utf8(row.time));
-        item->setText(ServiceColumn, Utf8(row.service));
-        item->setText(ShortColumn, Utf8(row.shortUrl));
-        item->setText(LongColumn, Utf8(row.longUrl));
-        item->setToolTip(LongColumn, Utf8(row.longUrl));
+        item->setText(TimeColumn, FromUtf8(row.time));
+        item->setText(ServiceColumn, FromUtf8(row.service));
+        item->setText(ShortColumn, FromUtf8(row.shortUrl));
+        item->setText(LongColumn, FromUtf8(row.longUrl));
+        item->setToolTip(LongColumn, FromUtf8(row.longUrl));
     }
     FitColumns();
     if (list_->topLevelItemCount() > 0) {
         list_->setCurrentItem(list_->topLevelItem(0));
     }
     EnableButtons();
-    ShowProblem(Utf8(view_.ProblemText()));
+    ShowProblem(FromUtf8(view_.ProblemText()));
 }
 
 void HistoryDialog::CopySelected()
@@ -165,7 +163,7 @@ void HistoryDialog::FitColumns()
         list_->resizeColumnToContents(column);
         int least = 0;
         for (const std::string& text : typical.at(static_cast<std::size_t>(column))) {
-            least = std::max(least, metrics.horizontalAdvance(Utf8(text)) + margins);
+            least = std::max(least, metrics.horizontalAdvance(FromUtf8(text)) + margins);
         }
         list_->setColumnWidth(column, std::max(list_->columnWidth(column), least));
     }

@@ -15,18 +15,6 @@
 
 namespace tamlo {
 
-namespace {
-
-QString Utf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-std::string Utf8Of(const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
-}
-
-}  // namespace
-
 QuestionsDialog::QuestionsDialog(const QString& serviceName, std::vector<Placeholder> questions, QWidget* parent)
     : QDialog(parent), questions_(std::move(questions))
 {
@@ -41,18 +29,18 @@ QuestionsDialog::QuestionsDialog(const QString& serviceName, std::vector<Placeho
         QComboBox* chosen = nullptr;
         QWidget* input = nullptr;
         if (field.choices.empty()) {
-            typed = new QLineEdit(Utf8(field.initial), this);
+            typed = new QLineEdit(FromUtf8(field.initial), this);
             typed->setMinimumWidth(220);
             input = typed;
         } else {
             chosen = new QComboBox(this);
             for (const std::string& choice : field.choices) {
-                chosen->addItem(Utf8(choice));
+                chosen->addItem(FromUtf8(choice));
             }
             input = chosen;
         }
         input->setObjectName(QStringLiteral("question%1").arg(typed_.size() + 1));
-        auto* label = new QLabel(Utf8(field.label), this);
+        auto* label = new QLabel(FromUtf8(field.label), this);
         label->setTextFormat(Qt::PlainText);
         form->addRow(label, input);
         typed_.push_back(typed);
@@ -77,8 +65,8 @@ tamlo::Answers QuestionsDialog::Answers() const
     std::vector<std::string> values;
     values.reserve(questions_.size());
     for (std::size_t index = 0; index < questions_.size(); ++index) {
-        values.push_back(typed_[index] != nullptr ? Utf8Of(typed_[index]->text())
-                                                  : Utf8Of(chosen_[index]->currentText()));
+        values.push_back(typed_[index] != nullptr ? ToUtf8(typed_[index]->text())
+                                                  : ToUtf8(chosen_[index]->currentText()));
     }
     return AnswersOf(questions_, values);
 }

@@ -19,14 +19,6 @@ namespace {
 
 enum Column { NameColumn, FileColumn, HostColumn };
 
-QString Utf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-std::string Utf8Of(const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
-}
-
 }  // namespace
 
 ServicesDialog::ServicesDialog(ServicesView& services, std::function<void()> changed, QWidget* parent)
@@ -79,10 +71,10 @@ void ServicesDialog::Reload()
     list_->clear();
     for (const ServicesView::Row& row : services_.Rows()) {
         auto* item = new QTreeWidgetItem(list_);
-        item->setText(NameColumn, Utf8(row.name));
-        item->setText(FileColumn, Utf8(row.file));
-        item->setToolTip(FileColumn, Utf8(row.file));
-        item->setText(HostColumn, Utf8(row.host));
+        item->setText(NameColumn, FromUtf8(row.name));
+        item->setText(FileColumn, FromUtf8(row.file));
+        item->setToolTip(FileColumn, FromUtf8(row.file));
+        item->setText(HostColumn, FromUtf8(row.host));
     }
     list_->resizeColumnToContents(NameColumn);
     list_->resizeColumnToContents(HostColumn);
@@ -107,7 +99,7 @@ bool ServicesDialog::AddFile(const QString& path)
 {
     const std::optional<std::string> problem = services_.Add(std::filesystem::path(path.toStdU16String()));
     if (problem) {
-        QMessageBox::warning(this, ToQString(UserText::ServicesAddTitle), Utf8(*problem));
+        QMessageBox::warning(this, ToQString(UserText::ServicesAddTitle), FromUtf8(*problem));
         return false;
     }
     Reload();
@@ -123,15 +115,15 @@ void ServicesDialog::RemoveSelectedAfterConfirmation()
     if (selected.isEmpty()) {
         return;
     }
-    const std::string name = Utf8Of(selected.front()->text(NameColumn));
+    const std::string name = ToUtf8(selected.front()->text(NameColumn));
     const QMessageBox::StandardButton answer =
-        QMessageBox::question(this, ToQString(UserText::ServicesRemove), Utf8(ServicesView::RemoveQuestion(name)),
+        QMessageBox::question(this, ToQString(UserText::ServicesRemove), FromUtf8(ServicesView::RemoveQuestion(name)),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes) {
         return;
     }
     if (const std::optional<std::string> problem = services_.Remove(name)) {
-        QMessageBox::warning(this, ToQString(UserText::ServicesRemove), Utf8(*problem));
+        QMessageBox::warning(this, ToQString(UserText::ServicesRemove), FromUtf8(*problem));
     }
     Reload();
     if (changed_) {
