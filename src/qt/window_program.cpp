@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTimer>
 #include <QTranslator>
 
 #include "app/added_services.h"
@@ -18,6 +17,7 @@
 #include "qt/centre_on_screen.h"
 #include "qt/program_composition.h"
 #include "qt/qt_translations.h"
+#include "qt/service_problems.h"
 #include "qt/show_message.h"
 #include "text/code_page.h"
 #include "text/user_texts.h"
@@ -50,10 +50,7 @@ int RunWindow()
     CentreOnScreen(program.Window());
     UseThemeIconAfterFirstPaint(program.Window());
     program.Window().show();
-    // Definition files that could not be read are said once, over the open window.
-    if (const std::optional<std::string> problems = program.ServiceProblemsMessage()) {
-        QTimer::singleShot(0, &program.Window(), [text = Utf8ToGbk(Text(*problems))] { ShowMessage(text, 0x30); });
-    }
+    SayServiceProblemsOnceOpen(program.Window(), program.ServiceProblemsMessage());
 
     return QApplication::exec();
 }

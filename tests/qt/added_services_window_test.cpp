@@ -29,7 +29,9 @@
 #include "qt/main_window.h"
 #include "qt/program_composition.h"
 #include "qt/questions_dialog.h"
+#include "qt/service_problems.h"
 #include "qt/services_dialog.h"
+#include "qt/user_text.h"
 #include "services_stand_in.h"
 #include "temp_folder.h"
 #include "text/user_texts.h"
@@ -92,6 +94,7 @@ protected:
         Write(services_.Path() / "kutt.sxcu", Kutt("我的Kutt", standIn_.Port(), "test-key"));
         Write(services_.Path() / "wrong.sxcu", Kutt("Wrong key", standIn_.Port(), "wrong"));
         Write(services_.Path() / "asks.sxcu", Kutt("Asks", standIn_.Port(), "{prompt:API key|test-key}"));
+        Write(services_.Path() / "broken.sxcu", "{\"Version\":\"12.0\"}");
         program_ = std::make_unique<ProgramComposition>(history_.Path() / "history.sqlite", services_.Path());
         Window().show();
         QApplication::setActiveWindow(&Window());
@@ -149,7 +152,7 @@ TEST_F(AddedServicesWindowTest, EachAddedServiceIsATabThatShortensOrSaysWhatTheS
     EXPECT_FALSE(HintOf(5)->isVisible());
 
     Shorten(5, QStringLiteral("http://example.com/a"));
-    EXPECT_EQ(ResultOf(5), QString::fromUtf8(Utf8Text(UserText::ServiceFallback).data()));
+    EXPECT_EQ(ResultOf(5), ToQString(UserText::ServiceFallback));
     EXPECT_EQ(HintOf(5)->text(), QStringLiteral("API key is not correct."));
     EXPECT_EQ(HintOf(5)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     SaveScreenshot(Window(), "added_service_tab_error.png");
@@ -180,7 +183,7 @@ TEST_F(AddedServicesWindowTest, TheQuestionsAreAskedFirstAndDecliningSendsNothin
     Shorten(4, QStringLiteral("http://example.com/c"));
     EXPECT_TRUE(declines.Seen());
     EXPECT_EQ(ResultOf(4), QString());
-    EXPECT_EQ(HintOf(4)->text(), QString::fromUtf8(Utf8Text(UserText::QuestionsDeclined).data()));
+    EXPECT_EQ(HintOf(4)->text(), ToQString(UserText::QuestionsDeclined));
 }
 
 TEST_F(AddedServicesWindowTest, TheServicesDialogAddsAndRemovesAndTheTabsFollow)
@@ -236,6 +239,23 @@ TEST_F(AddedServicesWindowTest, TheServicesDialogAddsAndRemovesAndTheTabsFollow)
     Shorten(6, QStringLiteral("http://example.com/f"));
     EXPECT_EQ(ResultOf(6), QStringLiteral("http://127.0.0.1:%1/s/http%3A%2F%2Fexample.com%2Ff").arg(standIn_.Port()));
     dialog->close();
+}
+
+TEST_F(AddedServicesWindowTest, AFileThatCouldNotBeReadIsSaidOnceTheWindowIsOpen)
+{
+    testing::MessageBoxWatcher watcher;
+    SayServiceProblemsOnceOpen(Window(), program_->ServiceProblemsMessage());
+    EXPECT_FALSE(watcher.Observed().seen);  // not before the window's loop runs
+    ASSERT_TRUE(QTest::qWaitFor([&watcher] { return watcher.Observed().seen; }, 5000));
+    EXPECT_TRUE(watcher.Observed().text.startsWith(ToQString(UserText::ServicesNotLoaded)));
+    EXPECT_TRUE(watcher.Observed().text.contains(QStringLiteral("broken.sxcu")));
+    EXPECT_EQ(watcher.Observed().icon, QMessageBox::Warning);
+    EXPECT_EQ(TabTexts().size(), 6);  // the others load
+
+    testing::MessageBoxWatcher none;
+    SayServiceProblemsOnceOpen(Window(), std::nullopt);
+    QTest::qWait(100);
+    EXPECT_FALSE(none.Observed().seen);
 }
 
 TEST_F(AddedServicesWindowTest, TheResultBoxMenuOffersTheServicesDialog)
