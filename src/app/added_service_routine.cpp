@@ -4,6 +4,7 @@
 
 #include "services/definition_routine.h"
 #include "text/code_page.h"
+#include "text/printable_text.h"
 #include "text/user_texts.h"
 
 namespace tamlo {
@@ -24,7 +25,9 @@ ServiceRoutine AddedServiceRoutine(std::shared_ptr<const ServiceDefinition> defi
         }
         // The box holds code page 936; the service gets what the user typed.
         const DefinitionOutcome outcome = ShortenWithDefinition(*definition, GbkToUtf8(longUrl), answers);
-        tell(outcome.shortAddress ? std::string() : outcome.errorText);
+        // The service's words are outside text: no control character of
+        // theirs reaches the window.
+        tell(outcome.shortAddress ? std::string() : PrintableText(outcome.errorText));
         return outcome.shortAddress ? Utf8ToGbk(Text(*outcome.shortAddress)) : GbkText(UserText::ServiceFallback);
     };
 }

@@ -71,6 +71,23 @@ TEST_F(AddedServiceRoutineTest, AsksFirstSendsUtf8AndKeepsTheServicesWords)
     EXPECT_EQ(told, (std::vector<std::string>{"", "API key is not correct."}));
 }
 
+// What the service says is outside text: the hint line gets no control
+// character of it, nor a byte that is no UTF-8.
+TEST_F(AddedServiceRoutineTest, TheServicesWordsReachTheHintLinePrintable)
+{
+    const DefinitionReading reading = ReadServiceDefinition(
+        R"({"Version":"16.0.0","Name":"Loud","DestinationType":"URLShortener","RequestURL":"http://127.0.0.1:)" +
+        std::to_string(standIn_.Port()) +
+        R"(/api/v2/links","Headers":{"X-API-KEY":"wrong"},"Body":"JSON","Data":"\\{\"target\":\"{input}\"\\}",
+            "URL":"{json:link}","ErrorMessage":"\u001b[2J{json:error}\r\n\u0085"})");
+    ASSERT_TRUE(reading.definition) << reading.problem;
+    std::vector<std::string> told;
+    const ServiceRoutine routine = AddedServiceRoutine(std::make_shared<const ServiceDefinition>(*reading.definition),
+                                                       {}, [&told](const std::string& text) { told.push_back(text); });
+    EXPECT_EQ(routine(Text("http://e.com/")), GbkText(UserText::ServiceFallback));
+    EXPECT_EQ(told, std::vector<std::string>{"\\x1b[2JAPI key is not correct.\\x0d\\x0a\\u0085"});
+}
+
 TEST_F(AddedServiceRoutineTest, DecliningTheQuestionsSendsNothing)
 {
     std::vector<std::string> told;
