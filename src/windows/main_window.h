@@ -73,8 +73,8 @@ public:
 
     // The context menu of a result box: the box's own entries (in Chinese,
     // whatever the system's language), then "二维码…" while it holds an
-    // address, then "历史记录…" and "服务…". Its commands go to the window as WM_COMMAND
-    // with these ids, for the box the menu was last opened on.
+    // address, then "历史记录…" and "服务…". Its commands go to the window
+    // as WM_COMMAND with these ids, for the box the menu was last opened on.
     static constexpr int MenuCopy = 1001;
     static constexpr int MenuSelectAll = 1002;
     static constexpr int MenuQrCode = 1003;
