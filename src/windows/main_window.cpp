@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "app/history_recording.h"
@@ -11,6 +13,8 @@
 #include "web/pending_events.h"
 #include "windows/box_text.h"
 #include "windows/program_icon.h"
+#include "windows/questions_dialog.h"
+#include "windows/services_dialog.h"
 #include "windows/show_message.h"
 #include "windows/wide_text.h"
 
@@ -19,7 +23,6 @@ namespace tamlo {
 namespace {
 
 using Kind = ControlKind;
-constexpr std::size_t HintIndex = HintControlIndex;
 
 // Far from IDOK and IDCANCEL, which IsDialogMessageW sends for Enter and Esc.
 constexpr int FirstControlId = 100;
@@ -45,15 +48,17 @@ OwnedFont CreateHintFont(UINT dpi)
                                  Utf8ToWide(HintFontFace).c_str()));
 }
 
-HWND CreateControl(HWND parent, const ControlLayout& layout, int id)
+// `wraps`: a hint line that says what a service said, over its two lines.
+HWND CreateControl(HWND parent, const ControlLayout& layout, int id, bool wraps)
 {
     const wchar_t* className = L"STATIC";
     DWORD style = WS_CHILD;
     DWORD exStyle = 0;
     switch (layout.kind) {
     case Kind::Label:
-        // One line, vertically centred, '&' shown as it is.
-        style |= SS_LEFTNOWORDWRAP | SS_CENTERIMAGE | SS_NOPREFIX;
+        // One line, vertically centred, or the service's words wrapped;
+        // '&' shown as it is.
+        style |= (wraps ? SS_LEFT | SS_EDITCONTROL : SS_LEFTNOWORDWRAP | SS_CENTERIMAGE) | SS_NOPREFIX;
         break;
     case Kind::EditBox:
     case Kind::ReadOnlyBox:
@@ -80,28 +85,13 @@ HWND CreateControl(HWND parent, const ControlLayout& layout, int id)
 
 }  // namespace
 
-MainWindow::MainWindow(std::array<ServiceRoutine, ServiceCount> routines)
+MainWindow::MainWindow(std::vector<ServicePage> pages)
 {
-    for (std::size_t index = 0; index < ServiceCount; ++index) {
-        pages_.at(index) = ShortenPage{
-            [this, index]() -> std::optional<Text> {
-                const HWND box = PageControl(index, Kind::EditBox);
-                if (box == nullptr) {
-                    return std::nullopt;
-                }
-                return GetBoxText(box);
-            },
-            // A command that outlives the window drops its result.
-            [this, index](const Text& text) {
-                const HWND box = PageControl(index, Kind::ReadOnlyBox);
-                if (box != nullptr) {
-                    SetBoxText(box, text);
-                }
-            },
-            [](const Text& text, int flags) { ShowMessage(text, flags); },
-            std::move(routines.at(index)),
-        };
+    pages_.reserve(pages.size());
+    for (ServicePage& page : pages) {
+        pages_.push_back(MakeSlot(std::move(page)));
     }
+    placed_ = PlacedControls(static_cast<int>(pages_.size()));
 
     const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_TAB_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&classes);
@@ -123,6 +113,39 @@ MainWindow::MainWindow(std::array<ServiceRoutine, ServiceCount> routines)
     Layout(dpi);
 }
 
+MainWindow::PageSlot MainWindow::MakeSlot(ServicePage page)
+{
+    const std::uint64_t id = nextPageId_++;
+    // Asked over the window, titled with the service's name; a window that
+    // is gone asks nothing and sends nothing.
+    AskQuestions ask = [this, title = page.tabText](const std::vector<Placeholder>& questions) {
+        if (window_ == nullptr) {
+            return std::optional<Answers>();
+        }
+        return QuestionsDialog::Ask(window_, title, questions);
+    };
+    TellServiceError tell = [this, id](const std::string& text) { TellOnPage(id, text); };
+    ShortenPage shorten{
+        [this, id]() -> std::optional<Text> {
+            const HWND box = SlotControl(id, Kind::EditBox);
+            if (box == nullptr) {
+                return std::nullopt;
+            }
+            return GetBoxText(box);
+        },
+        // A command that outlives the window, or its page, drops its result.
+        [this, id](const Text& text) {
+            const HWND box = SlotControl(id, Kind::ReadOnlyBox);
+            if (box != nullptr) {
+                SetBoxText(box, text);
+            }
+        },
+        [](const Text& text, int flags) { ShowMessage(text, flags); },
+        page.routine(std::move(ask), std::move(tell)),
+    };
+    return PageSlot{id, std::move(page.tabText), page.added, std::move(shorten)};
+}
+
 MainWindow::~MainWindow()
 {
     if (window_ != nullptr) {
@@ -141,26 +164,85 @@ bool MainWindow::CreateControls()
     // The page controls talk to their parent, the tab control: it passes
     // their commands and colour questions on to the window.
     SetWindowSubclass(tabs_, &MainWindow::TabsProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
-    int position = 0;
-    for (const ServiceEntry& service : Services) {
-        std::wstring text = Utf8ToWide(service.displayName);
+    if (!CreatePages(0, 0)) {
+        return false;
+    }
+    SendMessageW(tabs_, TCM_SETCURSEL, 0, 0);
+    return true;
+}
+
+bool MainWindow::CreatePages(std::size_t firstPage, std::size_t firstControl)
+{
+    for (std::size_t page = firstPage; page < pages_.size(); ++page) {
+        std::wstring text = Utf8ToWide(pages_[page].tabText);
         TCITEMW item{};
         item.mask = TCIF_TEXT;
         item.pszText = text.data();
-        SendMessageW(tabs_, TCM_INSERTITEMW, static_cast<WPARAM>(position++), reinterpret_cast<LPARAM>(&item));
+        SendMessageW(tabs_, TCM_INSERTITEMW, page, reinterpret_cast<LPARAM>(&item));
     }
-    for (std::size_t index = 0; index < placed_.size(); ++index) {
-        HWND control = CreateControl(tabs_, placed_[index].layout, FirstControlId + static_cast<int>(index));
+    for (std::size_t index = firstControl; index < placed_.size(); ++index) {
+        const PlacedControl& placed = placed_[index];
+        HWND control = CreateControl(tabs_, placed.layout, FirstControlId + static_cast<int>(index),
+                                     placed.hint && placed.layout.page > LaidOutPages);
         if (control == nullptr) {
             return false;
         }
-        if (placed_[index].layout.kind == Kind::ReadOnlyBox) {
+        if (placed.layout.kind == Kind::ReadOnlyBox) {
             SetWindowSubclass(control, &MainWindow::ResultBoxProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
         }
         controls_.push_back(control);
     }
-    SendMessageW(tabs_, TCM_SETCURSEL, 0, 0);
     return true;
+}
+
+void MainWindow::ReplaceAddedPages(std::vector<ServicePage> added)
+{
+    const auto firstAdded = std::find_if(pages_.begin(), pages_.end(), [](const PageSlot& slot) { return slot.added; });
+    const std::size_t kept = static_cast<std::size_t>(firstAdded - pages_.begin());
+    pages_.erase(firstAdded, pages_.end());
+    for (ServicePage& page : added) {
+        pages_.push_back(MakeSlot(std::move(page)));
+    }
+    placed_ = PlacedControls(static_cast<int>(pages_.size()));
+    if (window_ == nullptr) {
+        return;
+    }
+    const int selected = static_cast<int>(SendMessageW(tabs_, TCM_GETCURSEL, 0, 0));
+    // The built-in pages' controls come first and stay.
+    std::size_t keptControls = 0;
+    while (keptControls < placed_.size() && placed_[keptControls].layout.page <= static_cast<int>(kept)) {
+        ++keptControls;
+    }
+    for (std::size_t index = keptControls; index < controls_.size(); ++index) {
+        if (controls_[index] == menuBox_) {
+            menuBox_ = nullptr;
+        }
+        DestroyWindow(controls_[index]);
+    }
+    controls_.resize(std::min(keptControls, controls_.size()));
+    for (auto tab = static_cast<int>(SendMessageW(tabs_, TCM_GETITEMCOUNT, 0, 0)); tab-- > static_cast<int>(kept);) {
+        SendMessageW(tabs_, TCM_DELETEITEM, static_cast<WPARAM>(tab), 0);
+    }
+    const std::size_t firstNew = controls_.size();
+    if (!CreatePages(kept, firstNew)) {
+        // What could not be made is left out; the rest stays usable.
+        placed_.resize(controls_.size());
+    }
+    const UINT dpi = GetDpiForWindow(window_);
+    for (std::size_t index = firstNew; index < controls_.size(); ++index) {
+        PlaceControl(index, dpi);
+    }
+    SelectPage(selected >= 0 && static_cast<std::size_t>(selected) < pages_.size() ? selected : 0);
+}
+
+void MainWindow::OpenServices()
+{
+    if (services_ == nullptr || window_ == nullptr) {
+        return;
+    }
+    if (ServicesDialog::Run(window_, *services_)) {
+        ReplaceAddedPages(services_->AddedPages());
+    }
 }
 
 void MainWindow::SizeFrame(UINT dpi)
@@ -173,21 +255,24 @@ void MainWindow::Layout(UINT dpi)
 {
     SetWindowPos(tabs_, nullptr, 0, 0, Scaled(ClientWidth, dpi), Scaled(ClientHeight, dpi),
                  SWP_NOZORDER | SWP_NOACTIVATE);
-    for (std::size_t index = 0; index < controls_.size(); ++index) {
-        const ControlLayout& layout = placed_[index].layout;
-        SetWindowPos(controls_[index], nullptr, Scaled(layout.left, dpi), Scaled(layout.top, dpi),
-                     Scaled(layout.width, dpi), Scaled(layout.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
-    }
     // The controls take the new fonts before the old ones go.
     OwnedFont font = CreateMessageFont(dpi);
     OwnedFont hintFont = CreateHintFont(dpi);
     SendMessageW(tabs_, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), TRUE);
+    std::swap(font_, font);
+    std::swap(hintFont_, hintFont);
     for (std::size_t index = 0; index < controls_.size(); ++index) {
-        const HFONT controlFont = index == HintIndex ? hintFont.Get() : font.Get();
-        SendMessageW(controls_[index], WM_SETFONT, reinterpret_cast<WPARAM>(controlFont), TRUE);
+        PlaceControl(index, dpi);
     }
-    font_ = std::move(font);
-    hintFont_ = std::move(hintFont);
+}
+
+void MainWindow::PlaceControl(std::size_t index, UINT dpi)
+{
+    const ControlLayout& layout = placed_[index].layout;
+    SetWindowPos(controls_[index], nullptr, Scaled(layout.left, dpi), Scaled(layout.top, dpi),
+                 Scaled(layout.width, dpi), Scaled(layout.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+    const HFONT font = placed_[index].hint ? hintFont_.Get() : font_.Get();
+    SendMessageW(controls_[index], WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
 HWND MainWindow::Control(std::string_view name) const
@@ -208,6 +293,46 @@ HWND MainWindow::PageControl(std::size_t page, ControlKind kind) const
         }
     }
     return nullptr;
+}
+
+HWND MainWindow::SlotControl(std::uint64_t id, ControlKind kind) const
+{
+    for (std::size_t page = 0; page < pages_.size(); ++page) {
+        if (pages_[page].id == id) {
+            return PageControl(page, kind);
+        }
+    }
+    return nullptr;
+}
+
+HWND MainWindow::SlotHint(std::uint64_t id) const
+{
+    for (std::size_t page = 0; page < pages_.size(); ++page) {
+        if (pages_[page].id != id) {
+            continue;
+        }
+        for (std::size_t index = 0; index < controls_.size(); ++index) {
+            if (placed_[index].hint && placed_[index].layout.page == static_cast<int>(page) + 1) {
+                return controls_[index];
+            }
+        }
+    }
+    return nullptr;
+}
+
+void MainWindow::TellOnPage(std::uint64_t id, const std::string& text)
+{
+    const HWND hint = SlotHint(id);
+    if (hint == nullptr) {
+        return;
+    }
+    SetWindowTextW(hint, Utf8ToWide(text).c_str());
+    // Drawn without a background of its own: the tab control repaints
+    // behind it, or the old words would stay.
+    RECT place{};
+    GetWindowRect(hint, &place);
+    MapWindowPoints(nullptr, tabs_, reinterpret_cast<POINT*>(&place), 2);
+    RedrawWindow(tabs_, &place, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 void MainWindow::CentreAndShow()
@@ -257,7 +382,7 @@ HBRUSH MainWindow::ControlColours(HDC context, HWND control)
         if (placed_[index].layout.kind == Kind::Label) {
             // No background of its own: only the text, over the tab control.
             SetBkMode(context, TRANSPARENT);
-            SetTextColor(context, index == HintIndex ? RGB(255, 0, 0) : RGB(0, 0, 0));
+            SetTextColor(context, placed_[index].hint ? RGB(255, 0, 0) : RGB(0, 0, 0));
             return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
         }
         // Read-only boxes too: black on white.
@@ -315,7 +440,7 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_COMMAND: {
         const int id = LOWORD(wParam);
-        if (HIWORD(wParam) == 0 && lParam == 0 && id >= MenuCopy && id <= MenuHistory) {
+        if (HIWORD(wParam) == 0 && lParam == 0 && id >= MenuCopy && id <= MenuServices) {
             RunMenuCommand(id);
             return 0;
         }
@@ -329,7 +454,7 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
             const ControlLayout& layout = placed_[static_cast<std::size_t>(id - FirstControlId)].layout;
             if (layout.kind == Kind::Button) {
                 // The page is copied into the command before it starts.
-                ShortenCommand(pages_.at(static_cast<std::size_t>(layout.page - 1)));
+                ShortenCommand(pages_.at(static_cast<std::size_t>(layout.page - 1)).shorten);
             }
             return 0;
         }

@@ -1,8 +1,9 @@
 // The result boxes' context menu of the main window: the box's own entries,
-// the QR code for a short address and the history.
+// the QR code for a short address, the history and the services.
 #include <windowsx.h>
 
 #include "app/history_recording.h"
+#include "app/services_view.h"
 #include "services/short_address.h"
 #include "windows/box_text.h"
 #include "windows/history_dialog.h"
@@ -33,6 +34,10 @@ OwnedMenu MainWindow::ResultBoxMenu(HWND box) const
     }
     if (history_ != nullptr) {
         AppendMenuW(menu.Get(), MF_STRING, MenuHistory, ToWide(UserText::MenuHistory).c_str());
+    }
+    // Without a services folder there is nowhere to keep a service.
+    if (services_ != nullptr && services_->HasFolder()) {
+        AppendMenuW(menu.Get(), MF_STRING, MenuServices, ToWide(UserText::MenuServices).c_str());
     }
     return menu;
 }
@@ -68,6 +73,7 @@ void MainWindow::RunMenuCommand(int id)
             HistoryDialog::Open(window_, *history_, recording_->LastRecordingProblem());
         }
         break;
+    case MenuServices: OpenServices(); break;
     default: break;
     }
 }

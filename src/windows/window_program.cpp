@@ -6,9 +6,11 @@
 
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/added_services.h"
 #include "app/fatal_exit.h"
 #include "app/window_fatal_ends.h"
 #include "cli/command_line.h"
@@ -19,6 +21,7 @@
 #include "windows/program_composition.h"
 #include "windows/show_message.h"
 #include "windows/standard_handles.h"
+#include "windows/wide_text.h"
 
 namespace tamlo {
 
@@ -52,13 +55,18 @@ int RunWindow()
     const OleSession ole;
     // Lives in this frame until after the loop; its documents' shutdown step
     // runs when it goes.
-    ProgramComposition program(DefaultHistoryFile());
+    ProgramComposition program(DefaultHistoryFile(), DefaultServiceFolder());
     MainWindow& window = program.Window();
     if (!window.IsCreated()) {
         ShowFatalError(GbkText(UserText::WindowFailure));
         return FatalExitCode;
     }
     window.CentreAndShow();
+    // Over the open window: the definition files that could not be read.
+    if (const std::optional<std::string> problems = program.ServiceProblemsMessage()) {
+        MessageBoxW(window.Handle(), Utf8ToWide(*problems).c_str(), ToWide(UserText::ServicesTitle).c_str(),
+                    MB_OK | MB_ICONWARNING);
+    }
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         HandleMessage(message, window.Handle());
