@@ -331,7 +331,8 @@ std::unique_ptr<QMenu> MainWindow::ResultBoxMenu(QLineEdit& box)
             dialog->show();
         });
     }
-    if (services_ != nullptr) {
+    // Without a services folder there is nothing to list or add.
+    if (services_ != nullptr && services_->HasFolder()) {
         QAction* services = menu->addAction(ToQString(UserText::MenuServices));
         connect(services, &QAction::triggered, this, &MainWindow::OpenServicesDialog);
     }

@@ -48,7 +48,8 @@ public:
     // Offers "服务…" in the result boxes' menus; `services` outlives the window.
     void UseServices(ServicesView& services) { services_ = &services; }
     // The context menu of a result box: the box's own entries, then
-    // "二维码…" while it holds an address, then "历史记录…" and "服务…".
+    // "二维码…" while it holds an address, then "历史记录…" and, with a
+    // services folder, "服务…".
     std::unique_ptr<QMenu> ResultBoxMenu(QLineEdit& box);
     // Opens the services dialog; the tabs follow what it changes.
     void OpenServicesDialog();
