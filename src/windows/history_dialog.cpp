@@ -9,6 +9,7 @@
 #include "history/history_store.h"
 #include "windows/box_text.h"
 #include "windows/clipboard_text.h"
+#include "windows/list_view.h"
 #include "windows/wide_text.h"
 
 namespace tamlo {
@@ -28,29 +29,6 @@ constexpr int ButtonWidth = 80;
 constexpr int ButtonHeight = 23;
 constexpr std::array<int, 4> ColumnWidths = {125, 80, 150, 170};
 constexpr UINT_PTR CopiedTimer = 1;
-
-void AddColumn(HWND list, int index, const wchar_t* title)
-{
-    LVCOLUMNW column{};
-    column.mask = LVCF_TEXT | LVCF_SUBITEM;
-    column.pszText = const_cast<wchar_t*>(title);
-    column.iSubItem = index;
-    SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&column));
-}
-
-void SetCell(HWND list, int row, int column, const std::wstring& text)
-{
-    LVITEMW item{};
-    item.mask = LVIF_TEXT;
-    item.iItem = row;
-    item.iSubItem = column;
-    item.pszText = const_cast<wchar_t*>(text.c_str());
-    if (column == 0) {
-        SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-    } else {
-        SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    }
-}
 
 }  // namespace
 
@@ -86,14 +64,10 @@ void HistoryDialog::CreateControls()
     const HWND filter = add(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, FilterId);
     SendMessageW(filter, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(ToWide(UserText::HistoryFilterHint).c_str()));
     add(0, L"STATIC", L"", SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL, ProblemId);
-    const HWND list = add(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-                          WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER, ListId);
-    SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-    AddColumn(list, 0, ToWide(UserText::HistoryTimeColumn).c_str());
-    AddColumn(list, 1, ToWide(UserText::HistoryServiceColumn).c_str());
-    AddColumn(list, 2, ToWide(UserText::HistoryShortColumn).c_str());
-    AddColumn(list, 3, ToWide(UserText::HistorySourceColumn).c_str());
-    SetColumnWidths();
+    AddReportList(window_, ListId, font_.Get(),
+                  {UserText::HistoryTimeColumn, UserText::HistoryServiceColumn, UserText::HistoryShortColumn,
+                   UserText::HistorySourceColumn},
+                  ColumnWidths, dpi_);
     const HWND copied = add(0, L"STATIC", ToWide(UserText::HistoryCopied).c_str(), SS_LEFT | SS_CENTERIMAGE, CopiedId);
     ShowWindow(copied, SW_HIDE);
     // Enter copies (the default button); clearing is never what a stray
@@ -103,21 +77,11 @@ void HistoryDialog::CreateControls()
     add(0, L"BUTTON", ToWide(UserText::Close).c_str(), WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL);
 
     const SIZE frame = FrameSizeAround(window_, Scaled(ClientWidthAt96, dpi_), Scaled(ClientHeightAt96, dpi_), dpi_);
-    RECT owner{};
-    GetWindowRect(GetWindow(window_, GW_OWNER), &owner);
-    SetWindowPos(window_, nullptr, std::max(0, static_cast<int>(owner.left + owner.right - frame.cx) / 2),
-                 std::max(0, static_cast<int>(owner.top + owner.bottom - frame.cy) / 2), frame.cx, frame.cy,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    CentreOverOwner(window_, frame);
     Layout();
 }
 
-void HistoryDialog::SetColumnWidths()
-{
-    const HWND list = GetDlgItem(window_, ListId);
-    for (std::size_t column = 0; column < ColumnWidths.size(); ++column) {
-        SendMessageW(list, LVM_SETCOLUMNWIDTH, column, Scaled(ColumnWidths.at(column), dpi_));
-    }
-}
+void HistoryDialog::SetColumnWidths() { SetListColumnWidths(GetDlgItem(window_, ListId), ColumnWidths, dpi_); }
 
 void HistoryDialog::ChangeDpi(UINT dpi, const RECT& suggested)
 {
@@ -185,10 +149,10 @@ void HistoryDialog::ShowRows()
     HideCopiedNote();
     int row = 0;
     for (const HistoryRow& entry : view_.Rows()) {
-        SetCell(list, row, 0, Utf8ToWide(entry.time));
-        SetCell(list, row, 1, Utf8ToWide(entry.service));
-        SetCell(list, row, 2, Utf8ToWide(entry.shortUrl));
-        SetCell(list, row, 3, Utf8ToWide(entry.longUrl));
+        SetListCell(list, row, 0, Utf8ToWide(entry.time));
+        SetListCell(list, row, 1, Utf8ToWide(entry.service));
+        SetListCell(list, row, 2, Utf8ToWide(entry.shortUrl));
+        SetListCell(list, row, 3, Utf8ToWide(entry.longUrl));
         ++row;
     }
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);

@@ -1,5 +1,7 @@
 #include "windows/object_window.h"
 
+#include <algorithm>
+
 namespace tamlo {
 
 bool RegisterWindowClassOnce(const wchar_t* name, WNDPROC procedure, HBRUSH background, HICON icon, HICON smallIcon)
@@ -41,6 +43,17 @@ SIZE FrameSizeAround(HWND window, int clientWidth, int clientHeight, UINT dpi)
 void MoveFrameTo(HWND window, const RECT& frame)
 {
     SetWindowPos(window, nullptr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CentreOverOwner(HWND window, SIZE frame)
+{
+    RECT owner{};
+    if (const HWND ownerWindow = GetWindow(window, GW_OWNER)) {
+        GetWindowRect(ownerWindow, &owner);
+    }
+    SetWindowPos(window, nullptr, std::max(0, static_cast<int>(owner.left + owner.right - frame.cx) / 2),
+                 std::max(0, static_cast<int>(owner.top + owner.bottom - frame.cy) / 2), frame.cx, frame.cy,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -27,6 +27,11 @@ SIZE FrameSizeAround(HWND window, int clientWidth, int clientHeight, UINT dpi);
 // WM_DPICHANGED suggests.
 void MoveFrameTo(HWND window, const RECT& frame);
 
+// Sizes a dialog's frame to `frame` and places it over the middle of its
+// owner (the screen's top left corner when it has none), never off the
+// screen's top or left edge.
+void CentreOverOwner(HWND window, SIZE frame);
+
 // The window procedure of a window whose object T came as CreateWindowExW's
 // last argument. The object learns its window (T::window_) with
 // WM_NCCREATE, handles every message through T::OnMessage, and hears last of

@@ -104,12 +104,7 @@ void QrDialog::CreateControls()
 
     const SIZE client = Arrange(dpi_, font_.Get(), true);
     const SIZE frame = FrameSizeAround(window_, client.cx, client.cy, dpi_);
-    // Over the middle of its owner.
-    RECT owner{};
-    GetWindowRect(GetWindow(window_, GW_OWNER), &owner);
-    SetWindowPos(window_, nullptr, std::max(0, static_cast<int>(owner.left + owner.right - frame.cx) / 2),
-                 std::max(0, static_cast<int>(owner.top + owner.bottom - frame.cy) / 2), frame.cx, frame.cy,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    CentreOverOwner(window_, frame);
 }
 
 SIZE QrDialog::Arrange(UINT dpi, HFONT font, bool place)

@@ -94,13 +94,7 @@ void QuestionsDialog::CreateControls()
 
     const SIZE client = ClientSize();
     const SIZE frame = FrameSizeAround(window_, client.cx, client.cy, dpi_);
-    RECT owner{};
-    if (const HWND ownerWindow = GetWindow(window_, GW_OWNER)) {
-        GetWindowRect(ownerWindow, &owner);
-    }
-    SetWindowPos(window_, nullptr, std::max(0, static_cast<int>(owner.left + owner.right - frame.cx) / 2),
-                 std::max(0, static_cast<int>(owner.top + owner.bottom - frame.cy) / 2), frame.cx, frame.cy,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    CentreOverOwner(window_, frame);
     Layout();
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <string_view>
 
+#include "windows/list_view.h"
 #include "windows/modal_loop.h"
 #include "windows/wide_text.h"
 
@@ -26,29 +27,6 @@ constexpr int ButtonHeight = 23;
 constexpr std::array<int, 3> ColumnWidths = {130, 270, 120};
 // Room for any path the file dialog gives.
 constexpr std::size_t PathCharacters = 32768;
-
-void AddColumn(HWND list, int index, const std::wstring& title)
-{
-    LVCOLUMNW column{};
-    column.mask = LVCF_TEXT | LVCF_SUBITEM;
-    column.pszText = const_cast<wchar_t*>(title.c_str());
-    column.iSubItem = index;
-    SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&column));
-}
-
-void SetCell(HWND list, int row, int column, const std::wstring& text)
-{
-    LVITEMW item{};
-    item.mask = LVIF_TEXT;
-    item.iItem = row;
-    item.iSubItem = column;
-    item.pszText = const_cast<wchar_t*>(text.c_str());
-    if (column == 0) {
-        SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-    } else {
-        SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    }
-}
 
 bool IsServicesDialog(HWND window)
 {
@@ -103,13 +81,9 @@ void ServicesDialog::CreateControls()
     const auto add = [this](DWORD exStyle, const wchar_t* className, const std::wstring& text, DWORD style, int id) {
         return AddControl(window_, className, text.c_str(), style, id, font_.Get(), RECT{0, 0, 10, 10}, exStyle);
     };
-    const HWND list = add(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-                          WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER, ListId);
-    SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-    AddColumn(list, 0, ToWide(UserText::ServicesNameColumn));
-    AddColumn(list, 1, ToWide(UserText::ServicesFileColumn));
-    AddColumn(list, 2, ToWide(UserText::ServicesHostColumn));
-    SetColumnWidths();
+    AddReportList(window_, ListId, font_.Get(),
+                  {UserText::ServicesNameColumn, UserText::ServicesFileColumn, UserText::ServicesHostColumn},
+                  ColumnWidths, dpi_);
     // In the list's place while there is nothing to list.
     add(WS_EX_CLIENTEDGE, L"STATIC", ToWide(UserText::ServicesNone), SS_CENTER | SS_CENTERIMAGE | SS_NOPREFIX, NoneId);
     add(0, L"BUTTON", ToWide(UserText::ServicesAdd), WS_TABSTOP | BS_PUSHBUTTON, AddId);
@@ -117,23 +91,11 @@ void ServicesDialog::CreateControls()
     add(0, L"BUTTON", ToWide(UserText::Close), WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL);
 
     const SIZE frame = FrameSizeAround(window_, Scaled(ClientWidthAt96, dpi_), Scaled(ClientHeightAt96, dpi_), dpi_);
-    RECT owner{};
-    if (const HWND ownerWindow = GetWindow(window_, GW_OWNER)) {
-        GetWindowRect(ownerWindow, &owner);
-    }
-    SetWindowPos(window_, nullptr, std::max(0, static_cast<int>(owner.left + owner.right - frame.cx) / 2),
-                 std::max(0, static_cast<int>(owner.top + owner.bottom - frame.cy) / 2), frame.cx, frame.cy,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    CentreOverOwner(window_, frame);
     Layout();
 }
 
-void ServicesDialog::SetColumnWidths()
-{
-    const HWND list = GetDlgItem(window_, ListId);
-    for (std::size_t column = 0; column < ColumnWidths.size(); ++column) {
-        SendMessageW(list, LVM_SETCOLUMNWIDTH, column, Scaled(ColumnWidths.at(column), dpi_));
-    }
-}
+void ServicesDialog::SetColumnWidths() { SetListColumnWidths(GetDlgItem(window_, ListId), ColumnWidths, dpi_); }
 
 void ServicesDialog::ChangeDpi(UINT dpi, const RECT& suggested)
 {
@@ -174,9 +136,9 @@ void ServicesDialog::ShowRows()
     SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
     int row = 0;
     for (const ServicesView::Row& service : rows_) {
-        SetCell(list, row, 0, Utf8ToWide(service.name));
-        SetCell(list, row, 1, Utf8ToWide(service.file));
-        SetCell(list, row, 2, Utf8ToWide(service.host));
+        SetListCell(list, row, 0, Utf8ToWide(service.name));
+        SetListCell(list, row, 1, Utf8ToWide(service.file));
+        SetListCell(list, row, 2, Utf8ToWide(service.host));
         ++row;
     }
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);

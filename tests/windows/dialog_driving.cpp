@@ -11,8 +11,6 @@
 
 namespace tamlo::testing {
 
-namespace {
-
 using namespace std::chrono_literals;
 
 std::wstring ClassOf(HWND window)
@@ -42,7 +40,6 @@ HWND VisibleThreadWindow(const std::function<bool(HWND)>& wanted)
     return search.found;
 }
 
-// The popup menu of this process (class #32768), wherever wine puts it.
 HWND PopupMenuWindow()
 {
     HWND menu = nullptr;
@@ -55,8 +52,6 @@ HWND PopupMenuWindow()
     }
     return nullptr;
 }
-
-}  // namespace
 
 HWND VisibleWindowOfClass(const wchar_t* className)
 {
@@ -89,8 +84,15 @@ void WhenWindowAppears(std::function<HWND()> find, std::function<void(HWND)> ste
 
 void ChooseMenuEntry(HWND owner, HWND box, int id)
 {
+    RECT rect{};
+    GetWindowRect(box, &rect);
+    PopUpMenuAndChoose(owner, box, MAKELPARAM(rect.left + 20, rect.top + 8), id);
+}
+
+void PopUpMenuAndChoose(HWND owner, HWND box, LPARAM at, int id, const std::function<void(HWND)>& look)
+{
     // The menu's own loop runs no timers: a thread waits for it.
-    std::thread chooser([owner, id] {
+    std::thread chooser([owner, id, look] {
         HWND menu = nullptr;
         for (int attempt = 0; attempt < 250 && menu == nullptr; ++attempt) {
             Sleep(20);
@@ -99,13 +101,16 @@ void ChooseMenuEntry(HWND owner, HWND box, int id)
         if (menu == nullptr) {
             return;
         }
-        // What the menu does with a chosen entry.
-        PostMessageW(owner, WM_COMMAND, static_cast<WPARAM>(id), 0);
+        if (look) {
+            look(menu);
+        }
+        if (id != 0) {
+            // What the menu does with a chosen entry.
+            PostMessageW(owner, WM_COMMAND, static_cast<WPARAM>(id), 0);
+        }
         PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 1);
     });
-    RECT rect{};
-    GetWindowRect(box, &rect);
-    SendMessageW(box, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(box), MAKELPARAM(rect.left + 20, rect.top + 8));
+    SendMessageW(box, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(box), at);
     chooser.join();
 }
 
@@ -124,13 +129,13 @@ std::vector<std::wstring> ColumnTitles(HWND list, int columns)
     return titles;
 }
 
-std::vector<std::vector<std::wstring>> ListRows(HWND list, int columns)
+std::vector<std::vector<std::wstring>> ListRows(HWND list, int end, int first)
 {
     std::vector<std::vector<std::wstring>> rows;
     const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
     for (int row = 0; row < count; ++row) {
         std::vector<std::wstring> cells;
-        for (int column = 0; column < columns; ++column) {
+        for (int column = first; column < end; ++column) {
             wchar_t text[1024] = {};
             LVITEMW item{};
             item.iSubItem = column;

@@ -13,8 +13,17 @@
 
 namespace tamlo::testing {
 
+std::wstring ClassOf(HWND window);
+
+// The first visible window of this thread that `wanted` accepts; nothing
+// when none.
+HWND VisibleThreadWindow(const std::function<bool(HWND)>& wanted);
+
 // The first visible window of this thread of that class; nothing when none.
 HWND VisibleWindowOfClass(const wchar_t* className);
+
+// The popup menu of this process (class #32768), wherever wine puts it.
+HWND PopupMenuWindow();
 
 // A message box or system dialog (class #32770) of this thread with this
 // caption, visible.
@@ -31,9 +40,14 @@ void WhenWindowAppears(std::function<HWND()> find, std::function<void(HWND)> ste
 // queue, to be run by the next loop that takes messages.
 void ChooseMenuEntry(HWND owner, HWND box, int id);
 
-// The list view's column titles, and its rows' cells.
+// The same with the menu asked for at `at` (WM_CONTEXTMENU's lParam), an
+// `id` of 0 choosing none, and `look` seeing the open menu first.
+void PopUpMenuAndChoose(HWND owner, HWND box, LPARAM at, int id, const std::function<void(HWND)>& look = {});
+
+// The list view's column titles, and its rows' cells from column `first`
+// to before `end`.
 std::vector<std::wstring> ColumnTitles(HWND list, int columns);
-std::vector<std::vector<std::wstring>> ListRows(HWND list, int columns);
+std::vector<std::vector<std::wstring>> ListRows(HWND list, int end, int first = 0);
 
 // The text of a message box (its static control).
 std::wstring MessageBoxText(HWND box);

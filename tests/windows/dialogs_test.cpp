@@ -16,11 +16,11 @@
 #include <iterator>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "dialog_driving.h"
 #include "services_stand_in.h"
 #include "temp_folder.h"
 #include "window_test_support.h"
@@ -36,6 +36,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing::ClassOf;
+using testing::ListRows;
+using testing::VisibleThreadWindow;
+using testing::VisibleWindowOfClass;
+using testing::WhenWindowAppears;
 
 // Each entry's text, "-" for a separator, "(grey)" added to a disabled one.
 std::vector<std::wstring> MenuEntries(HMENU menu)
@@ -52,73 +57,6 @@ std::vector<std::wstring> MenuEntries(HMENU menu)
         entries.push_back(std::wstring(text) + ((state & MF_GRAYED) != 0 ? L" (grey)" : L""));
     }
     return entries;
-}
-
-std::wstring ClassOf(HWND window)
-{
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    return name;
-}
-
-// The first visible window of this thread that `wanted` accepts.
-HWND VisibleThreadWindow(const std::function<bool(HWND)>& wanted)
-{
-    struct Search {
-        const std::function<bool(HWND)>& wanted;
-        HWND found;
-    } search{wanted, nullptr};
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM data) -> BOOL {
-            auto* state = reinterpret_cast<Search*>(data);
-            if (IsWindowVisible(window) != 0 && state->wanted(window)) {
-                state->found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-HWND WindowOfClass(const wchar_t* className)
-{
-    return VisibleThreadWindow([className](HWND window) { return ClassOf(window) == className; });
-}
-
-// The popup menu of this process (class #32768), wherever wine puts it.
-HWND PopupMenuWindow()
-{
-    HWND menu = nullptr;
-    while ((menu = FindWindowExW(nullptr, menu, L"#32768", nullptr)) != nullptr) {
-        DWORD process = 0;
-        GetWindowThreadProcessId(menu, &process);
-        if (process == GetCurrentProcessId() && IsWindowVisible(menu) != 0) {
-            return menu;
-        }
-    }
-    return nullptr;
-}
-
-// Runs `step` as soon as `find` gives a window, from the message loop that
-// is running then (a menu's, a dialog's, a message box's); gives up once
-// `looking` turns false, for a window that should never come.
-void WhenWindowAppears(std::function<HWND()> find, std::function<void(HWND)> step,
-                       std::shared_ptr<bool> looking = std::make_shared<bool>(true))
-{
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [find = std::move(find), step = std::move(step), looking = std::move(looking), poll]() {
-        if (!*looking) {
-            return;
-        }
-        if (const HWND found = find()) {
-            step(found);
-        } else {
-            testing::RunLater(20ms, *poll);
-        }
-    };
-    testing::RunLater(20ms, *poll);
 }
 
 // A dialog (class #32770) of this thread owned by `owner`: the save dialog's
@@ -239,27 +177,7 @@ protected:
     // The same, with the menu asked for at `at` (WM_CONTEXTMENU's lParam).
     void PopUpMenu(HWND box, LPARAM at, int id, const std::function<void(HWND)>& look)
     {
-        const HWND owner = window.Handle();
-        std::thread chooser([owner, id, look] {
-            HWND menu = nullptr;
-            for (int attempt = 0; attempt < 250 && menu == nullptr; ++attempt) {
-                Sleep(20);
-                menu = PopupMenuWindow();
-            }
-            if (menu == nullptr) {
-                return;
-            }
-            if (look) {
-                look(menu);
-            }
-            if (id != 0) {
-                // What the menu does with a chosen entry.
-                PostMessageW(owner, WM_COMMAND, static_cast<WPARAM>(id), 0);
-            }
-            PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 1);
-        });
-        SendMessageW(box, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(box), at);
-        chooser.join();
+        testing::PopUpMenuAndChoose(window.Handle(), box, at, id, look);
     }
 
     // Clicks "保存…" on the QR dialog. In the save dialog that opens, notes
@@ -313,7 +231,7 @@ protected:
     HWND WaitForWindowOfClass(const wchar_t* className)
     {
         HWND found = nullptr;
-        testing::PumpUntil([&found, className] { return (found = WindowOfClass(className)) != nullptr; }, 5s);
+        testing::PumpUntil([&found, className] { return (found = VisibleWindowOfClass(className)) != nullptr; }, 5s);
         return found;
     }
 
@@ -493,26 +411,6 @@ TEST_F(DialogsTest, TheQrCodeIsShownWithWholePixelModulesAndSavedAsAPngInThePict
     EXPECT_TRUE(IsWindow(window.Handle()));
 }
 
-std::vector<std::vector<std::wstring>> Rows(HWND list)
-{
-    std::vector<std::vector<std::wstring>> rows;
-    const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-    for (int row = 0; row < count; ++row) {
-        std::vector<std::wstring> cells;
-        for (int column = 1; column < 4; ++column) {  // the time differs from run to run
-            wchar_t text[256] = {};
-            LVITEMW item{};
-            item.iSubItem = column;
-            item.pszText = text;
-            item.cchTextMax = 256;
-            SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-            cells.emplace_back(text);
-        }
-        rows.push_back(cells);
-    }
-    return rows;
-}
-
 TEST_F(DialogsTest, TheHistoryListsNewestFirstFiltersCopiesAndClearsAfterTheQuestion)
 {
     Shorten(1, L"http://example.com/first");
@@ -537,9 +435,9 @@ TEST_F(DialogsTest, TheHistoryListsNewestFirstFiltersCopiesAndClearsAfterTheQues
         headers.emplace_back(text);
     }
     EXPECT_EQ(headers, (std::vector<std::wstring>{L"时间", L"服务", L"短网址", L"原网址"}));
-    EXPECT_EQ(Rows(list), (std::vector<std::vector<std::wstring>>{
-                              {L"百度短网址", L"http://dwz.cn/abc", L"http://example.com/second"},
-                              {L"Tamlo短网址", L"http://tamlo.cn/abc", L"http://example.com/first"}}));
+    EXPECT_EQ(ListRows(list, 4, 1), (std::vector<std::vector<std::wstring>>{
+                                        {L"百度短网址", L"http://dwz.cn/abc", L"http://example.com/second"},
+                                        {L"Tamlo短网址", L"http://tamlo.cn/abc", L"http://example.com/first"}}));
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, HistoryDialog::ProblemId)));
     EXPECT_TRUE(testing::SaveScreenshot(dialog, "history-dialog"));
 
@@ -577,9 +475,9 @@ TEST_F(DialogsTest, TheHistoryListsNewestFirstFiltersCopiesAndClearsAfterTheQues
 
     // The filter: text of either address.
     SetWindowTextW(GetDlgItem(dialog, HistoryDialog::FilterId), L"first");
-    EXPECT_EQ(Rows(list).size(), 1U);
+    EXPECT_EQ(ListRows(list, 4, 1).size(), 1U);
     SetWindowTextW(GetDlgItem(dialog, HistoryDialog::FilterId), L"nowhere");
-    EXPECT_TRUE(Rows(list).empty());
+    EXPECT_TRUE(ListRows(list, 4, 1).empty());
     EXPECT_FALSE(IsWindowEnabled(copy));
     EXPECT_TRUE(IsWindowEnabled(clear));  // the hidden records are still there
     SetWindowTextW(GetDlgItem(dialog, HistoryDialog::FilterId), L"");
@@ -597,7 +495,7 @@ TEST_F(DialogsTest, TheHistoryListsNewestFirstFiltersCopiesAndClearsAfterTheQues
                           });
         SendMessageW(clear, BM_CLICK, 0, 0);
         EXPECT_TRUE(asked);
-        EXPECT_EQ(Rows(list).size(), answer == IDNO ? 2U : 0U);
+        EXPECT_EQ(ListRows(list, 4, 1).size(), answer == IDNO ? 2U : 0U);
     }
     EXPECT_TRUE(program.History().List().entries.empty());
     EXPECT_FALSE(IsWindowEnabled(copy));
