@@ -23,9 +23,9 @@ void AddListColumn(HWND list, int index, const std::wstring& title)
 HWND AddReportList(HWND parent, int id, HFONT font, std::initializer_list<UserText> titles,
                    std::span<const int> widthsAt96, UINT dpi)
 {
-    const HWND list =
-        AddControl(parent, WC_LISTVIEWW, L"", WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER,
-                   id, font, RECT{0, 0, 10, 10}, WS_EX_CLIENTEDGE);
+    const HWND list = AddControl(parent, WC_LISTVIEWW, L"",
+                                 WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER, id,
+                                 font, RECT{0, 0, 10, 10}, WS_EX_CLIENTEDGE);
     if (list == nullptr) {
         return nullptr;
     }

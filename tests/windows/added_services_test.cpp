@@ -66,17 +66,11 @@ std::vector<std::wstring> TabTexts(HWND tabs)
 {
     std::vector<std::wstring> texts;
     const int count = static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
+    texts.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int index = 0; index < count; ++index) {
         texts.push_back(TabText(tabs, index));
     }
     return texts;
-}
-
-std::wstring ClassOf(HWND window)
-{
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    return name;
 }
 
 // The controls of page `page` (from 1) beyond the table's three, named on
@@ -191,7 +185,7 @@ TEST_F(MainWindowAddedPageTest, AnAddedServiceHasATabAfterTheBuiltInOnesWithPage
         SCOPED_TRACE(control.name);
         const HWND handle = Control(control.name);
         ASSERT_NE(handle, nullptr);
-        EXPECT_EQ(ClassOf(handle), control.className);
+        EXPECT_EQ(testing::ClassOf(handle), control.className);
         EXPECT_EQ(PlacementInClient(handle, frame), at(control.placement));
         EXPECT_EQ(WindowText(handle), control.text);
         EXPECT_FALSE(IsWindowVisible(handle)) << "on a page not selected";
@@ -301,9 +295,9 @@ TEST_F(AddedServicesTest, TheQuestionsAreAskedOverTheWindowBeforeTheRequestAndDe
                 const HWND region = GetDlgItem(dialog, QuestionsDialog::FirstFieldId + 1);
                 EXPECT_EQ(WindowText(GetDlgItem(dialog, QuestionsDialog::FirstLabelId)), L"API key：");
                 EXPECT_EQ(WindowText(GetDlgItem(dialog, QuestionsDialog::FirstLabelId + 1)), L"请选择：");
-                EXPECT_EQ(ClassOf(key), L"Edit");
+                EXPECT_EQ(testing::ClassOf(key), L"Edit");
                 EXPECT_EQ(WindowText(key), L"test-key");
-                EXPECT_EQ(ClassOf(region), L"ComboBox");
+                EXPECT_EQ(testing::ClassOf(region), L"ComboBox");
                 EXPECT_EQ(SendMessageW(region, CB_GETCOUNT, 0, 0), 2);
                 EXPECT_EQ(SendMessageW(region, CB_GETCURSEL, 0, 0), 0);
                 EXPECT_EQ(WindowText(GetDlgItem(dialog, IDOK)), L"确定");

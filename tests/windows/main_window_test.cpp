@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dialog_driving.h"
 #include "temp_folder.h"
 #include "window_test_support.h"
 #include "windows/box_text.h"
@@ -50,13 +51,6 @@ const ExpectedControl ExpectedControls[] = {
     {"透明标签7", L"Static", 3, {4, 121, 141, 32}, L"网址开头必须包含\"Http\"!", false},
     {"按钮3", L"Button", 3, {144, 120, 80, 32}, L"获取短网址", false},
 };
-
-std::wstring ClassOf(HWND window)
-{
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    return name;
-}
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -127,7 +121,7 @@ TEST_F(MainWindowTest, FrameIsFixedCentredAndItsClientAreaIsTheTables)
 TEST_F(MainWindowTest, TabControlCoversTheClientAreaWithThreePagesTheFirstSelected)
 {
     const HWND tabs = window.Tabs();
-    EXPECT_EQ(ClassOf(tabs), WC_TABCONTROLW);
+    EXPECT_EQ(testing::ClassOf(tabs), WC_TABCONTROLW);
     EXPECT_EQ(WindowText(tabs), L"选择夹1");
     EXPECT_EQ(PlacementInClient(tabs, window.Handle()), Scaled(Placement{0, 0, 368, 160}));
     EXPECT_EQ((GetWindowLongPtrW(tabs, GWL_STYLE) & WS_TABSTOP), 0);
@@ -156,7 +150,7 @@ TEST_F(MainWindowTest, EveryControlHasItsTablePlaceKindTextAndFont)
         SCOPED_TRACE(expected.name);
         const HWND control = window.Control(expected.name);
         ASSERT_NE(control, nullptr);
-        EXPECT_EQ(ClassOf(control), expected.className);
+        EXPECT_EQ(testing::ClassOf(control), expected.className);
         EXPECT_EQ(PlacementInClient(control, window.Handle()), Scaled(expected.placement));
         EXPECT_EQ(WindowText(control), expected.text);
         const LONG_PTR style = GetWindowLongPtrW(control, GWL_STYLE);
